@@ -7,12 +7,17 @@
 #include "app/editor_end_to_end.h"
 
 #include "features/flows/animations_panel.h"
+#include "features/pickers/color_picker.h"
 #include "ui/widgets/field_row.h"
 #include "ui/widgets/number_field.h"
+#include "ui/widgets/switch_box.h"
 #include "ui/widgets/synced_text_field.h"
 #include "ui/widgets/text_line.h"
 
+#include <QAbstractItemView>
 #include <QPlainTextEdit>
+
+#include <algorithm>
 
 namespace pavlune::app {
 namespace {
@@ -54,10 +59,21 @@ class _HomePageState extends State<HomePage> {
           Switch(value: true, onChanged: (value) {}),
           TextField(decoration: InputDecoration(labelText: 'Nome')),
           ElevatedButton(onPressed: null, child: Text('ir')),
+          Etiqueta(texto: 'novo', nota: 'n'),
         ],
       ),
     );
   }
+}
+
+class Etiqueta extends StatelessWidget {
+  const Etiqueta({super.key, required this.texto, this.nota});
+
+  final String texto;
+  final String? nota;
+
+  @override
+  Widget build(BuildContext context) => Text(texto);
 }
 )";
 
@@ -148,16 +164,22 @@ protected:
         return nullptr;
     }
 
-    /// Clicks `field` (scrolled into view first) and waits for it to take the keys.
-    static void focus(QWidget *field)
+    /// Scrolls the panel or the dialog that holds `widget` until it shows it.
+    static void ensureVisible(QWidget *widget)
     {
-        for (QWidget *up = field->parentWidget(); up; up = up->parentWidget()) {
+        for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
             if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
-                scroll->ensureWidgetVisible(field, 0, 80);
+                scroll->ensureWidgetVisible(widget, 0, 80);
                 break;
             }
         }
         QApplication::processEvents();
+    }
+
+    /// Clicks `field` (scrolled into view first) and waits for it to take the keys.
+    static void focus(QWidget *field)
+    {
+        ensureVisible(field);
         ASSERT_TRUE(XInput::click(field, QPoint(field->width() - 6, field->height() / 2)));
         ASSERT_TRUE(spinUntil([&] { return field->hasFocus(); }));
     }
@@ -283,6 +305,111 @@ TEST_F(EditorEndToEndTypingTest, EveryTypedEditorKeepsEveryKeyAndCtrlSSavesIt)
     }
 }
 
+// The editors that take clicks, not keys: each choice is written at once, and Ctrl+S saves
+// exactly it.
+TEST_F(EditorEndToEndTypingTest, EveryChoiceEditorWritesTheClickedChoice)
+{
+    // The picker's swatch of `source`, clicked; the dialog closes with it.
+    const auto pick = [this](const QString &source) {
+        pickers::ColorPickerPanel *picker = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            picker = window.findChild<pickers::ColorPickerPanel *>();
+            return picker && picker->isVisible();
+        }));
+        const QList<QAbstractButton *> swatches = picker->swatches();
+        const auto swatch = std::find_if(swatches.begin(), swatches.end(),
+                                         [&](auto *each) { return each->toolTip() == source; });
+        ASSERT_NE(swatch, swatches.end()) << source.toStdString();
+        ensureVisible(*swatch);
+        const QPointer<pickers::ColorPickerPanel> open(picker);
+        ASSERT_TRUE(XInput::click(*swatch));
+        ASSERT_TRUE(spinUntil([&] { return !open || !open->isVisible(); }));
+    };
+    // The child of `row` of type T for which `is` holds, clicked once the panel shows it.
+    const auto clickChild = []<typename T>(QWidget *row, std::function<bool(T *)> is) {
+        T *found = nullptr;
+        spinUntil([&] {
+            for (T *child : row->findChildren<T *>()) {
+                found = child->isVisible() && is(child) ? child : found;
+            }
+            return found != nullptr;
+        });
+        if (!found) {
+            ADD_FAILURE() << "nothing to click";
+            return false;
+        }
+        ensureVisible(found);
+        return XInput::click(found);
+    };
+    const auto tip = [](const QString &text) {
+        return std::function<bool(QAbstractButton *)>(
+            [text](QAbstractButton *button) { return button->toolTip() == text; });
+    };
+    struct Case
+    {
+        QString node;
+        QString key;
+        std::function<void(QWidget *)> choose;
+        QString written;
+    };
+    const Case cases[] = {
+        {u"children.6"_s, u"value"_s,
+         [&](QWidget *row) {
+             ASSERT_TRUE(clickChild.operator()<ui::SwitchBox>(row, [](auto *) { return true; }));
+         },
+         u"Switch(value: false,"_s},
+        {u"children.0"_s, u"textAlign"_s,
+         [&](QWidget *row) {
+             auto *dropdown = row->findChild<inspector::Dropdown *>();
+             ASSERT_NE(dropdown, nullptr);
+             ensureVisible(dropdown);
+             ASSERT_TRUE(XInput::click(dropdown));
+             QAbstractItemView *list = dropdown->view();
+             ASSERT_TRUE(spinUntil([&] { return list->isVisible(); }));
+             const int at = dropdown->findText(u"center"_s);
+             ASSERT_GE(at, 0);
+             const QModelIndex index = list->model()->index(at, 0);
+             list->scrollTo(index);
+             ASSERT_TRUE(XInput::click(list->viewport(), list->visualRect(index).center()));
+         },
+         u"Text('um', textAlign: TextAlign.center)"_s},
+        {u"children.2"_s, u"alignment"_s,
+         [&](QWidget *row) {
+             ASSERT_TRUE(clickChild.operator()<QAbstractButton>(row, tip(u"bottomRight"_s)));
+         },
+         u"alignment: Alignment.bottomRight"_s},
+        {u"children.2"_s, u"color"_s,
+         [&](QWidget *row) {
+             ASSERT_TRUE(
+                 clickChild.operator()<pickers::ColorChip>(row, [](auto *) { return true; }));
+             pick(u"Colors.teal"_s);
+         },
+         u"color: Colors.teal"_s},
+        {u"children.2"_s, u"gradient"_s,
+         [&](QWidget *row) {
+             ASSERT_TRUE(clickChild.operator()<pickers::ColorChip>(
+                 row, [](pickers::ColorChip *chip) { return chip->label() == u"Fim"_s; }));
+             pick(u"Colors.red"_s);
+         },
+         u"colors: [Color(0xFF22D3EE), Colors.red]"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString(c.node + u' ' + c.key).toStdString());
+        select(id(c.node));
+        inspector::PropEditor *shown = row(c.key);
+        ASSERT_NE(shown, nullptr);
+        const QString before = QString::fromUtf8(fileBytes(pageFile()));
+        ASSERT_FALSE(before.contains(c.written));
+        c.choose(shown);
+        if (HasFatalFailure()) {
+            return;
+        }
+        ASSERT_TRUE(spinUntil([&] { return editor->state().isDirty(); }));
+        const QString saved = saveNow();
+        EXPECT_TRUE(saved.contains(c.written)) << saved.toStdString();
+    }
+}
+
 TEST_F(EditorEndToEndTypingTest, AnimationFieldsKeepTheFocusAndRequiredArgumentsHaveNoClear)
 {
     // The container's fade: a duration replaced as a whole at a fast pace, the delay, and the
@@ -326,6 +453,22 @@ TEST_F(EditorEndToEndTypingTest, AnimationFieldsKeepTheFocusAndRequiredArguments
         inspector::PropEditor *shown = row(key);
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->fieldRow()->clearButton(), nullptr);
+    }
+    select(id(u"children.0"_s));
+    inspector::PropEditor *text = row(u"#0"_s);
+    ASSERT_NE(text, nullptr);
+    const int oneLine = fieldOf(text, {})->height();
+    // So has a required parameter of the project's own component; an optional one has it.
+    select(id(u"children.9"_s));
+    for (const auto &[param, clear] : {std::pair{u"texto"_s, false}, std::pair{u"nota"_s, true}}) {
+        SCOPED_TRACE(param.toStdString());
+        inspector::ExprPropRow *shown = nullptr;
+        ASSERT_TRUE(spinUntil([&] {
+            return (shown = panel->exprRow(id(u"children.9:param:"_s) + param)) != nullptr;
+        }));
+        EXPECT_EQ(shown->fieldRow()->clearButton() != nullptr, clear);
+        // A one-line expression is as tall as the text rows' fields.
+        EXPECT_EQ(shown->field()->field()->editor()->height(), oneLine);
     }
 }
 

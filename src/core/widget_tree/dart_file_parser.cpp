@@ -141,6 +141,69 @@ const FormalParameterList *unnamedConstructorParameters(const ClassDeclaration *
     return nullptr;
 }
 
+// True when a value of `type` may be null: a type written with "?", dynamic or Null.
+bool nullable(const TypeAnnotation *type)
+{
+    if (const auto *named = dyn_cast<NamedType>(type)) {
+        const QStringView name = named->name() ? named->lexeme(named->name()) : QStringView();
+        return named->question() || name == u"dynamic" || name == u"Null";
+    }
+    if (const auto *function = dyn_cast<GenericFunctionType>(type)) {
+        return function->question() != nullptr;
+    }
+    if (const auto *record = dyn_cast<RecordTypeAnnotation>(type)) {
+        return record->question() != nullptr;
+    }
+    return true;
+}
+
+// The declared type of the instance field `name`, or null.
+const TypeAnnotation *fieldType(const ClassDeclaration *declaration, QStringView name)
+{
+    for (const ClassMember *member : declaration->members()) {
+        const auto *field = dyn_cast<FieldDeclaration>(member);
+        if (!field || field->isStatic() || !field->fields()) {
+            continue;
+        }
+        for (const VariableDeclaration *variable : field->fields()->variables()) {
+            if (variable->name() && variable->lexeme(variable->name()) == name) {
+                return field->fields()->type();
+            }
+        }
+    }
+    return nullptr;
+}
+
+// True when a call must pass the parameter: a positional one outside "[...]", a named one
+// marked `required`, or a named one without a default whose type is not nullable (Dart asks
+// for it as if it were marked).
+bool requiredParam(const ClassDeclaration *declaration, const FormalParameter *parameter,
+                   QStringView name)
+{
+    if (parameter->isRequired()) {
+        return true;
+    }
+    const auto *withDefault = dyn_cast<DefaultFormalParameter>(parameter);
+    if (!withDefault || !withDefault->isNamedParameter() || withDefault->defaultValue()) {
+        return false;
+    }
+    const NormalFormalParameter *inner = withDefault->parameter();
+    if (const auto *simple = dyn_cast<SimpleFormalParameter>(inner)) {
+        return simple->type() && !nullable(simple->type());
+    }
+    if (const auto *field = dyn_cast<FieldFormalParameter>(inner)) {
+        if (field->parameters()) {
+            return field->question() == nullptr;
+        }
+        const TypeAnnotation *type = field->type() ? field->type() : fieldType(declaration, name);
+        return type && !nullable(type);
+    }
+    if (const auto *function = dyn_cast<FunctionTypedFormalParameter>(inner)) {
+        return function->question() == nullptr;
+    }
+    return false;
+}
+
 std::vector<WidgetParam> paramsOf(const ClassDeclaration *declaration)
 {
     std::vector<WidgetParam> params;
@@ -154,7 +217,8 @@ std::vector<WidgetParam> paramsOf(const ClassDeclaration *declaration)
         if (paramName.isEmpty() || paramName == u"key"_s) {
             continue;
         }
-        WidgetParam param{paramName, parameter->isNamed(), std::nullopt};
+        WidgetParam param{paramName, parameter->isNamed(), std::nullopt,
+                          requiredParam(declaration, parameter, paramName)};
         if (const auto *withDefault = dyn_cast<DefaultFormalParameter>(parameter)) {
             if (withDefault->defaultValue()) {
                 param.defaultSource = renderNormalised(withDefault->defaultValue());

@@ -32,6 +32,9 @@ struct WidgetParam
     /// The default value written in the parameter list, rendered from its syntax with
     /// normalised spacing; empty when there is none.
     std::optional<QString> defaultSource;
+    /// Every call must pass it: a positional parameter outside "[...]", a named one marked
+    /// `required`, or a named one without a default whose declared type is not nullable.
+    bool required = false;
 };
 
 /// One class of a file that extends `StatelessWidget` or `StatefulWidget`.

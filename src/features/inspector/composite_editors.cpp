@@ -586,15 +586,17 @@ public:
                             : std::vector<Color>{Color(0xFF22D3EEu), Color(0xFF2563EBu)};
         m_begin = gradient ? gradient->begin : Alignment::centerLeft();
         m_end = gradient ? gradient->end : Alignment::centerRight();
-        while (QLayoutItem *item = m_row->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        // The chips and the direction button are updated in place: the one the user clicked
+        // keeps the focus.
         const std::size_t shown = std::min<std::size_t>(2, m_colors.size());
-        for (std::size_t i = 0; i < shown; ++i) {
-            auto *chip = new pickers::ColorChip(
-                m_present ? std::optional<Color>(m_colors[i]) : std::nullopt,
-                i == 0 ? u"Início"_s : u"Fim"_s, [this, i] {
+        if (m_chips.size() != shown || !m_direction) {
+            while (QLayoutItem *item = m_row->takeAt(0)) {
+                delete item->widget();
+                delete item;
+            }
+            m_chips.clear();
+            for (std::size_t i = 0; i < shown; ++i) {
+                auto *chip = new pickers::ColorChip(std::nullopt, {}, [this, i] {
                     pickColour(this, m_owner, m_colors[i], [this, i](const QString &source) {
                         if (const auto color = evaluatedColour(source, m_owner)) {
                             auto colors = m_colors;
@@ -603,24 +605,30 @@ public:
                         }
                     });
                 });
-            m_row->addWidget(chip, 1);
+                m_row->addWidget(chip, 1);
+                m_chips.push_back(chip);
+            }
+            m_direction = new QToolButton;
+            m_direction->setAutoRaise(true);
+            m_direction->setIconSize({16, 16});
+            connect(m_direction, &QToolButton::clicked, this, [this] {
+                if (m_begin == Alignment::topCenter()) {
+                    report(m_colors, Alignment::centerLeft(), Alignment::centerRight());
+                } else {
+                    report(m_colors, Alignment::topCenter(), Alignment::bottomCenter());
+                }
+            });
+            m_row->addWidget(m_direction);
+        }
+        for (std::size_t i = 0; i < shown; ++i) {
+            m_chips[i]->setColor(m_present ? std::optional<Color>(m_colors[i]) : std::nullopt,
+                                 i == 0 ? u"Início"_s : u"Fim"_s);
         }
         const bool vertical = m_begin == Alignment::topCenter();
-        auto *direction = new QToolButton;
-        direction->setAutoRaise(true);
-        direction->setIcon(
+        m_direction->setIcon(
             ui::glyphIcon(ui::materialOrBlank(vertical ? u"swap_vert" : u"swap_horiz"),
                           ui::TeskColors::of(&m_owner).icon));
-        direction->setIconSize({16, 16});
-        direction->setToolTip(vertical ? u"Vertical"_s : u"Horizontal"_s);
-        connect(direction, &QToolButton::clicked, this, [this, vertical] {
-            if (vertical) {
-                report(m_colors, Alignment::centerLeft(), Alignment::centerRight());
-            } else {
-                report(m_colors, Alignment::topCenter(), Alignment::bottomCenter());
-            }
-        });
-        m_row->addWidget(direction);
+        m_direction->setToolTip(vertical ? u"Vertical"_s : u"Horizontal"_s);
     }
 
 private:
@@ -631,6 +639,8 @@ private:
 
     PropEditor &m_owner;
     QHBoxLayout *m_row;
+    std::vector<pickers::ColorChip *> m_chips;
+    QToolButton *m_direction = nullptr;
     bool m_present = false;
     std::vector<Color> m_colors;
     Alignment m_begin;

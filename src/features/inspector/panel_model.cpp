@@ -175,6 +175,7 @@ PanelModel buildPanelModel(const core::EditorState &state, const toolkit::ThemeD
                 row.source = fieldSource(prop->expr);
             }
             row.defaultSource = param.defaultSource;
+            row.required = param.required;
             params.exprs.push_back(std::move(row));
         }
         model.sections.push_back(std::move(params));

@@ -44,6 +44,8 @@ struct ExprRowModel
     std::optional<QString> defaultSource;
     /// The argument a change writes.
     QString writeKey;
+    /// Every call passes it (a component's required parameter): no clear, never removed.
+    bool required = false;
 };
 
 enum class SectionKind {

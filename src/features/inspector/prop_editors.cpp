@@ -386,26 +386,14 @@ ExpressionField::ExpressionField(const QString &source,
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_field = new ui::SyncedTextField(source, {.monospace = true, .maxLines = 3});
+    // As tall as its text, one to three lines, one line as tall as the panel's other fields.
+    m_field =
+        new ui::SyncedTextField(source, {.monospace = true, .maxLines = 3, .fitsLines = true});
     m_field->editor()->installEventFilter(this);
-    // As tall as its text, one to three lines, with the look's padding of 8 above and below.
     if (auto *lines = qobject_cast<QPlainTextEdit *>(m_field->editor())) {
         // Code keeps its lines: long ones scroll sideways with the cursor.
         lines->setLineWrapMode(QPlainTextEdit::NoWrap);
         lines->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        const auto fit = [lines] {
-            const int count = std::clamp(lines->document()->blockCount(), 1, 3);
-            const QFontMetricsF metrics(lines->font());
-            const int frame =
-                2 * (lines->frameWidth() + int(lines->document()->documentMargin())) + 16;
-            lines->setFixedHeight(int(std::ceil(metrics.lineSpacing())) * count + frame + 4);
-            lines->setVerticalScrollBarPolicy(lines->document()->blockCount() > 3
-                                                  ? Qt::ScrollBarAsNeeded
-                                                  : Qt::ScrollBarAlwaysOff);
-        };
-        connect(lines->document()->documentLayout(),
-                &QAbstractTextDocumentLayout::documentSizeChanged, lines, fit);
-        fit();
     }
     column->addWidget(m_field);
     auto *below = new QHBoxLayout;
@@ -683,7 +671,7 @@ void ExprPropRow::bind(const ExprRowModel &row,
 void ExprPropRow::showClear()
 {
     std::function<void()> onClear;
-    if (m_row.source) {
+    if (m_row.source && !m_row.required) {
         onClear = [this] {
             m_onChanged(std::nullopt);
         };

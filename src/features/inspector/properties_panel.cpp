@@ -358,8 +358,12 @@ ui::KeyedRows *PropertiesPanel::makeRows(std::size_t sectionIndex)
         throw std::logic_error("an expression row without its model");
     };
     const auto writer = [this](const ExprRowModel &row) {
-        return [this, nodeId = m_model.node->id(),
-                writeKey = row.writeKey](const std::optional<QString> &source) {
+        return [this, nodeId = m_model.node->id(), writeKey = row.writeKey,
+                required = row.required](const std::optional<QString> &source) {
+            // A required parameter is never removed: the call would not compile.
+            if (!source && required) {
+                return;
+            }
             commands::setProp(this, m_editor, nodeId, writeKey, source);
         };
     };

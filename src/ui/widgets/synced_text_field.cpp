@@ -4,11 +4,15 @@
 #include "ui/look/tesk_theme.h"
 #include "ui/widgets/widget_parts.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -49,6 +53,10 @@ SyncedTextField::SyncedTextField(const QString &value, Options options, QWidget 
                 m_options.onChanged(text);
             }
         });
+        if (m_options.monospace) {
+            // As tall as the other one-line fields, which show the body font.
+            m_line->setFixedHeight(oneLineHeight(m_line));
+        }
         connect(m_line, &QLineEdit::returnPressed, this, [this] {
             if (m_options.onSubmitted) {
                 m_options.onSubmitted(m_line->text());
@@ -60,11 +68,19 @@ SyncedTextField::SyncedTextField(const QString &value, Options options, QWidget 
         setFieldFont(m_lines, m_options.monospace ? "mono" : "body", font);
         m_lines->setPlaceholderText(m_options.hint);
         m_lines->setTabChangesFocus(true);
-        // Room for one line at least and the maximum at most; the editor scrolls beyond.
-        const QFontMetricsF metrics(font);
-        const int frame = 2 * (m_lines->frameWidth() + int(m_lines->document()->documentMargin()));
-        m_lines->setMinimumHeight(int(std::ceil(metrics.lineSpacing())) + frame);
-        m_lines->setMaximumHeight(int(std::ceil(metrics.lineSpacing() * maxLines)) + frame);
+        if (m_options.fitsLines) {
+            connect(m_lines->document()->documentLayout(),
+                    &QAbstractTextDocumentLayout::documentSizeChanged, this,
+                    [this] { fitHeight(); });
+            fitHeight();
+        } else {
+            // Room for one line at least and the maximum at most; the editor scrolls beyond.
+            const QFontMetricsF metrics(font);
+            const int frame =
+                2 * (m_lines->frameWidth() + int(m_lines->document()->documentMargin()));
+            m_lines->setMinimumHeight(int(std::ceil(metrics.lineSpacing())) + frame);
+            m_lines->setMaximumHeight(int(std::ceil(metrics.lineSpacing() * maxLines)) + frame);
+        }
         connect(m_lines, &QPlainTextEdit::textChanged, this, [this] {
             // Only the user's edits are reported; setText blocks the editor's signals.
             if (m_options.onChanged) {
@@ -76,6 +92,47 @@ SyncedTextField::SyncedTextField(const QString &value, Options options, QWidget 
     if (!m_options.errorText.isEmpty()) {
         setErrorText(m_options.errorText);
     }
+}
+
+int SyncedTextField::oneLineHeight(const QWidget *field)
+{
+    // What a one-line field asks for: its line (the body font's height with the editor's
+    // margin of 1 above and below) inside the box of the look's rule for `field`.
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    const QFontMetrics metrics(uiFont(fontPixels));
+    const QSize line(0, std::max(metrics.height(), 14) + 2);
+    return field->style()->sizeFromContents(QStyle::CT_LineEdit, &option, line, field).height();
+}
+
+bool SyncedTextField::event(QEvent *event)
+{
+    if (m_lines && m_options.fitsLines &&
+        (event->type() == QEvent::StyleChange || event->type() == QEvent::Polish)) {
+        fitHeight();
+    }
+    return QWidget::event(event);
+}
+
+void SyncedTextField::fitHeight()
+{
+    // One line fills a one-line field's height: the document's margin centres it between the
+    // look's padding; each further line adds its spacing.
+    QStyleOptionFrame option;
+    option.initFrom(m_lines);
+    const int box = m_lines->style()
+                        ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(0, 0), m_lines)
+                        .height();
+    const int one = oneLineHeight(m_lines);
+    const qreal spacing = QFontMetricsF(m_lines->font()).lineSpacing();
+    m_lines->document()->setDocumentMargin(std::max(0.0, (one - box - spacing) / 2));
+    const int maxLines = std::max(1, m_options.maxLines);
+    const int lines = std::clamp(
+        int(m_lines->document()->documentLayout()->documentSize().height()), 1, maxLines);
+    m_lines->setFixedHeight(one + int(std::ceil(spacing * (lines - 1))));
+    m_lines->setVerticalScrollBarPolicy(m_lines->document()->lineCount() > maxLines
+                                            ? Qt::ScrollBarAsNeeded
+                                            : Qt::ScrollBarAlwaysOff);
 }
 
 QLabel *SyncedTextField::errorLabel() const

@@ -24,6 +24,9 @@ public:
         /// The field shows at least one line and at most this many; 1 gives a one-line field
         /// where Enter submits, more a multi-line field where Enter starts a new line.
         int maxLines = 1;
+        /// A field of several lines is as tall as its text, one line up to `maxLines`, one
+        /// line as tall as a one-line field; the editor scrolls beyond.
+        bool fitsLines = false;
         QString errorText;
         std::function<void(const QString &)> onChanged;
         std::function<void(const QString &)> onSubmitted;
@@ -43,8 +46,16 @@ public:
     /// The line under the field that shows the error text.
     QLabel *errorLabel() const;
 
+    /// The height of a one-line field in the look, whatever its font: the body font's line
+    /// inside the padding and border that the look gives `field`.
+    static int oneLineHeight(const QWidget *field);
+
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void setText(const QString &text);
+    void fitHeight();
 
     Options m_options;
     QLineEdit *m_line = nullptr;

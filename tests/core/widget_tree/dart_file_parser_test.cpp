@@ -273,6 +273,28 @@ TEST(DartFileParser, ParamsOfPrimaryAndNewConstructors)
         u"  final String text;\n"
         u"  @override\n"
         u"  Widget build(BuildContext context) => Text(text);\n"
+        u"}\n"
+        // What a call must pass: positional parameters outside [...], `required` ones, and
+        // named ones without a default whose type is not nullable.
+        u"class Card2 extends StatelessWidget {\n"
+        u"  const Card2(this.title, {super.key, required this.count,\n"
+        u"      required int? maybe, this.label, this.hint, this.color = 0,\n"
+        u"      dynamic extra, VoidCallback? onTap, void Function() onDone, this.tint});\n"
+        u"  final String title;\n"
+        u"  final int count;\n"
+        u"  final String label;\n"
+        u"  final String? hint;\n"
+        u"  final int color;\n"
+        u"  final Color? tint;\n"
+        u"  @override\n"
+        u"  Widget build(BuildContext context) => Text(title);\n"
+        u"}\n"
+        u"class Note2 extends StatelessWidget {\n"
+        u"  const Note2(this.title, [this.note]);\n"
+        u"  final String title;\n"
+        u"  final String? note;\n"
+        u"  @override\n"
+        u"  Widget build(BuildContext context) => Text(title);\n"
         u"}\n"_s,
         {});
     struct Expected
@@ -280,14 +302,27 @@ TEST(DartFileParser, ParamsOfPrimaryAndNewConstructors)
         const char16_t *name;
         bool named;
         const char16_t *defaultSource;
+        bool required;
     };
     const struct
     {
         const char16_t *widget;
         std::vector<Expected> params;
     } cases[] = {
-        {u"Chip2", {{u"label", true, nullptr}, {u"count", true, u"0"}}},
-        {u"Tag", {{u"text", false, nullptr}}},
+        {u"Chip2", {{u"label", true, nullptr, true}, {u"count", true, u"0", false}}},
+        {u"Tag", {{u"text", false, nullptr, true}}},
+        {u"Card2",
+         {{u"title", false, nullptr, true},
+          {u"count", true, nullptr, true},
+          {u"maybe", true, nullptr, true},
+          {u"label", true, nullptr, true},
+          {u"hint", true, nullptr, false},
+          {u"color", true, u"0", false},
+          {u"extra", true, nullptr, false},
+          {u"onTap", true, nullptr, false},
+          {u"onDone", true, nullptr, true},
+          {u"tint", true, nullptr, false}}},
+        {u"Note2", {{u"title", false, nullptr, true}, {u"note", false, nullptr, false}}},
     };
     for (const auto &c : cases) {
         const WidgetClassInfo *info = parsed->findClass(QString::fromUtf16(c.widget));
@@ -296,6 +331,8 @@ TEST(DartFileParser, ParamsOfPrimaryAndNewConstructors)
         for (std::size_t i = 0; i < c.params.size(); ++i) {
             EXPECT_EQ(info->params[i].name, QString::fromUtf16(c.params[i].name));
             EXPECT_EQ(info->params[i].isNamed, c.params[i].named);
+            EXPECT_EQ(info->params[i].required, c.params[i].required)
+                << QString::fromUtf16(c.params[i].name).toStdString();
             if (c.params[i].defaultSource) {
                 EXPECT_EQ(info->params[i].defaultSource,
                           QString::fromUtf16(c.params[i].defaultSource));

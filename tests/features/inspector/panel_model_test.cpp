@@ -193,6 +193,8 @@ TEST_F(PanelModelTest, ComponentParametersAreExpressionRows)
     EXPECT_EQ(params->exprs[1].writeKey, u"count"_s);
     EXPECT_EQ(params->exprs[1].source, u"2"_s);
     EXPECT_EQ(params->exprs[1].defaultSource, u"1"_s);
+    EXPECT_TRUE(params->exprs[0].required);
+    EXPECT_FALSE(params->exprs[1].required);
     EXPECT_EQ(params->exprs[1].key, editor.state().selectedId.value() + u":param:count"_s);
     EXPECT_EQ(section(card, u"Outras propriedades"_s), nullptr);
     EXPECT_NE(section(card, u"Ações"_s), nullptr);
