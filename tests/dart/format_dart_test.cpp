@@ -135,6 +135,11 @@ INSTANTIATE_TEST_SUITE_P(
              "    () {\n      /* a block comment\n       * over several lines\n"
              "       * that all together hold\n       * more than a page of text\n       */\n"
              "      expect(1, 1);\n    },\n  );\n}\n"},
+        // A call on a multi-line string starts its own line below the string's end.
+        Case{"tallCallOnAMultilineStringSplitsBeforeItsDot",
+             "// @dart=3.10\nvoid main() {\n  print(f(x, '''\nb\n'''.trim()));\n}\n",
+             "// @dart=3.10\nvoid main() {\n  print(\n    f(\n      x,\n      '''\nb\n'''\n"
+             "          .trim(),\n    ),\n  );\n}\n"},
         // A line comment on the line of a comma the tall style moves stays out of the line
         // comment before that comma.
         Case{"tallCommentAfterMovedCommaKeepsItsLine",
