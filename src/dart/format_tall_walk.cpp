@@ -240,15 +240,13 @@ void TallWalk::visitConditionalExpression(const ConditionalExpression &node)
         visit(operand);
         if (branchIndent) {
             // Blocks indent from the branch's line already, and their closing brackets
-            // line up with it.
+            // line up with it. What follows a block (a nested conditional's `:`, the next
+            // call of a chain) indents like the rest of the branch.
             const auto &chunks = builder->chunks();
             for (std::size_t i = first; i < chunks.size(); ++i) {
-                // A nested conditional's `:` after a call indents like its `?`.
-                if (chunks[i]->isBlock ||
-                    (i > 0 && chunks[i - 1]->isBlock && !m_branchOperatorChunks.count(chunks[i]))) {
-                    continue;
+                if (!chunks[i]->isBlock) {
+                    chunks[i]->extraIndent += indent::Block;
                 }
-                chunks[i]->extraIndent += indent::Block;
             }
         }
     };

@@ -790,6 +790,17 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.12\nvoid f() {\n  final DividerThemeData? defaults = context != null\n"
              "      ? Theme.of(context).useMaterial3\n            ? _DividerDefaultsM3(context)\n"
              "            : _DividerDefaultsM2(context)\n      : null;\n}\n"},
+        // From 3.8 every call of a chain split in a conditional branch indents past the branch's
+        // operator, the calls after one with arguments too.
+        Case{"tallSplitChainInAConditionalBranchIndentsEveryCall",
+             "// @dart=3.11\nvoid f() {\n  final indentationToRemove = lines.isEmpty ? 0 : lines"
+             ".where((String line) => line.trim().isNotEmpty).map((String line) => line.length - "
+             "line.trimLeft().length).reduce(min);\n}\n",
+             "// @dart=3.11\nvoid f() {\n  final indentationToRemove = lines.isEmpty\n"
+             "      ? 0\n      : lines\n            .where((String line) => "
+             "line.trim().isNotEmpty)\n"
+             "            .map((String line) => line.length - line.trimLeft().length)\n"
+             "            .reduce(min);\n}\n"},
         // Behind `})` an initializer's binary value below its `=` keeps every operand at the
         // first one's column.
         Case{"tallInitializerBinaryOperandsBehindSplitParametersLineUp",
