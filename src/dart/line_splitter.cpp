@@ -458,7 +458,7 @@ void SolveState::calculateCost()
 
     for (std::size_t i = 0; i < m_values.size(); ++i) {
         if (m_values[i] != Unbound && m_values[i] != Rule::Unsplit) {
-            cost += m_splitter.m_rules[i]->cost();
+            cost += m_splitter.m_rules[i]->valueCost(m_values[i]);
         }
     }
     endLine(chunks.size());

@@ -801,6 +801,44 @@ INSTANTIATE_TEST_SUITE_P(
              "line.trim().isNotEmpty)\n"
              "            .map((String line) => line.length - line.trimLeft().length)\n"
              "            .reduce(min);\n}\n"},
+        // From 3.8 a chain after `=` or `:` whose target's arguments and last call's arguments
+        // both split moves below the operator; the target's alone splits on its line. In 3.7
+        // the chain stays on the operator's line.
+        Case{"tallChainWithSplitTargetAndLastCallMovesBelowTheOperatorFrom3_8",
+             "// @dart=3.10\nvoid f() {\n  var merged = configuration(presets: {'bang': "
+             "configuration(pauseAfterLoad: true), 'qux': configuration(color: "
+             "true)}).merge(configuration(presets: {'qux': configuration(color: false), "
+             "'zap': configuration(help: true)}));\n  f(style: "
+             "OutlinedButton.styleFrom(shape: const RoundedRectangleBorder(), minimumSize: "
+             "const Size(64, 36)).copyWith(side: "
+             "WidgetStateProperty.resolveWith<BorderSide>(resolveTheSide)));\n"
+             "  x = TestCaseSelector(dimensions: aaaaaaaaaaaaaaaaaa, interactionGroups: "
+             "bbbbbbbbbbbbbbbbbbbb).selectAndValidate(tableUri: uri);\n"
+             "}\n",
+             "// @dart=3.10\nvoid f() {\n  var merged =\n      configuration(\n"
+             "        presets: {\n          'bang': configuration(pauseAfterLoad: true),\n"
+             "          'qux': configuration(color: true),\n        },\n"
+             "      ).merge(\n        configuration(\n          presets: {\n"
+             "            'qux': configuration(color: false),\n"
+             "            'zap': configuration(help: true),\n          },\n"
+             "        ),\n      );\n  f(\n    style:\n        OutlinedButton.styleFrom(\n"
+             "          shape: const RoundedRectangleBorder(),\n"
+             "          minimumSize: const Size(64, 36),\n        ).copyWith(\n"
+             "          side: WidgetStateProperty.resolveWith<BorderSide>(resolveTheSide),\n"
+             "        ),\n  );\n  x = TestCaseSelector(\n    dimensions: aaaaaaaaaaaaaaaaaa,\n"
+             "    interactionGroups: bbbbbbbbbbbbbbbbbbbb,\n  ).selectAndValidate(tableUri: "
+             "uri);\n}\n"},
+        Case{"tallChainWithSplitTargetAndLastCallStaysAfterTheOperatorIn3_7",
+             "// @dart=3.7\nvoid f() {\n  var merged = configuration(presets: {'bang': "
+             "configuration(pauseAfterLoad: true), 'qux': configuration(color: "
+             "true)}).merge(configuration(presets: {'qux': configuration(color: false), "
+             "'zap': configuration(help: true)}));\n}\n",
+             "// @dart=3.7\nvoid f() {\n  var merged = configuration(\n"
+             "    presets: {\n      'bang': configuration(pauseAfterLoad: true),\n"
+             "      'qux': configuration(color: true),\n    },\n"
+             "  ).merge(\n    configuration(\n      presets: {\n"
+             "        'qux': configuration(color: false),\n        'zap': configuration(help: "
+             "true),\n      },\n    ),\n  );\n}\n"},
         // Behind `})` an initializer's binary value below its `=` keeps every operand at the
         // first one's column.
         Case{"tallInitializerBinaryOperandsBehindSplitParametersLineUp",
