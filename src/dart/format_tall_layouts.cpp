@@ -1170,7 +1170,8 @@ bool TallWalk::targetSplitsAlone(const Expression *target) const
             }
         }
     }
-    if (!canBlockSplit(target, true)) {
+    // A multi-line string is no block here: the chain after it starts its own line.
+    if (!canBlockSplit(target, true) || isMultilineString(target)) {
         return false;
     }
     return !(versionAtLeast(3, 13) && hasSingleElement(target));

@@ -9,6 +9,7 @@ TallWalk::TallWalk(const SyntaxTree &tree, const ShortStyleRequest &request)
 {
     // From 3.13 a token may hang past the page width with the string or comment before it.
     m_rootBuilder.setSoftOverflow(versionAtLeast(3, 13));
+    m_rootBuilder.setCountsBlockOverflow(true);
 }
 
 void TallWalk::listComma(const Token *comma)

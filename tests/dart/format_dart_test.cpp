@@ -113,6 +113,33 @@ INSTANTIATE_TEST_SUITE_P(
              "      'and on', () {\n    expect(1, 1);\n  });\n}\n",
              "// @dart=3.12\nvoid main() {\n  test('a long description that goes on '\n"
              "      'and on', () {\n    expect(1, 1);\n  });\n}\n"},
+        // Splitting the arguments would move the body to the right and push its lines further
+        // past the page than the description already is.
+        Case{"tallOverflowingTestDescriptionKeepsTheBlockArgument",
+             "// @dart=3.11\nvoid main() {\n  test('a description that runs two characters past "
+             "the width of this page', () {\n    // a comment that fills this line of the test "
+             "body right up to the page edge\n    expect(1, 1);\n  });\n}\n",
+             "// @dart=3.11\nvoid main() {\n  test('a description that runs two characters past "
+             "the width of this page', () {\n    // a comment that fills this line of the test "
+             "body right up to the page edge\n    expect(1, 1);\n  });\n}\n"},
+        // The lines of a block comment after its first stay where they are: only its first line
+        // moves with the body.
+        Case{"tallBlockCommentInABodyCountsLineByLine",
+             "// @dart=3.12\nvoid main() {\n  test(\n"
+             "    'a description that runs one character past the width of this page.',\n"
+             "    () {\n      /* a block comment\n       * over several lines\n"
+             "       * that all together hold\n       * more than a page of text\n       */\n"
+             "      expect(1, 1);\n    },\n  );\n}\n",
+             "// @dart=3.12\nvoid main() {\n  test(\n"
+             "    'a description that runs one character past the width of this page.',\n"
+             "    () {\n      /* a block comment\n       * over several lines\n"
+             "       * that all together hold\n       * more than a page of text\n       */\n"
+             "      expect(1, 1);\n    },\n  );\n}\n"},
+        // A call on a multi-line string starts its own line below the string's end.
+        Case{"tallCallOnAMultilineStringSplitsBeforeItsDot",
+             "// @dart=3.10\nvoid main() {\n  print(f(x, '''\nb\n'''.trim()));\n}\n",
+             "// @dart=3.10\nvoid main() {\n  print(\n    f(\n      x,\n      '''\nb\n'''\n"
+             "          .trim(),\n    ),\n  );\n}\n"},
         // A line comment on the line of a comma the tall style moves stays out of the line
         // comment before that comma.
         Case{"tallCommentAfterMovedCommaKeepsItsLine",
