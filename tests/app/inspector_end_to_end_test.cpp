@@ -30,8 +30,8 @@ using testing::spinUntil;
 const QByteArray pageSource = "import 'package:flutter/material.dart';\n"
                               "import 'package:font_awesome_flutter/font_awesome_flutter.dart';\n"
                               "\n"
-                              "class HomePage extends StatelessWidget {\n"
-                              "  const HomePage({super.key});\n\n"
+                              "class PedidosRascunhosPageWidget extends StatelessWidget {\n"
+                              "  const PedidosRascunhosPageWidget({super.key});\n\n"
                               "  @override\n"
                               "  Widget build(BuildContext context) {\n"
                               "    return Scaffold(\n"
@@ -50,11 +50,11 @@ const QByteArray pageSource = "import 'package:flutter/material.dart';\n"
                               "  }\n"
                               "}\n";
 
-const QString containerId = u"HomePage/body/children.0"_s;
-const QString loopId = u"HomePage/body/children.1"_s;
-const QString ifId = u"HomePage/body/children.2"_s;
-const QString faIconId = u"HomePage/body/children.3"_s;
-const QString welcomeId = u"HomePage/body/children.4"_s;
+const QString containerId = u"PedidosRascunhosPageWidget/body/children.0"_s;
+const QString loopId = u"PedidosRascunhosPageWidget/body/children.1"_s;
+const QString ifId = u"PedidosRascunhosPageWidget/body/children.2"_s;
+const QString faIconId = u"PedidosRascunhosPageWidget/body/children.3"_s;
+const QString welcomeId = u"PedidosRascunhosPageWidget/body/children.4"_s;
 
 class EditorEndToEndInspector : public EditorEndToEndFixture
 {
@@ -292,8 +292,8 @@ TEST_F(EditorEndToEndInspector, IconRowPaintsAFontAwesomeGlyph)
 }
 
 // At its narrowest the panel shows every row whole: a long interpolated text and a style written
-// as an expression (as FlutterFlow exports them) push no field, badge, link or text past the
-// panel's right edge, in either look.
+// as an expression (as FlutterFlow exports them) and a long class name push no field, badge,
+// link or text past the panel's right edge, nor cut one at its own, in either look.
 TEST_F(EditorEndToEndInspector, NothingIsWiderThanThePanelAtItsMinimumWidth)
 {
     ASSERT_TRUE(openProject({welcomeId}));
