@@ -1,5 +1,6 @@
 #include "core/editor/editor_state.h"
 
+#include "base/per_thread.h"
 #include "core/editor/deleted_marker.h"
 #include "platform/path_rules.h"
 
@@ -257,7 +258,8 @@ private:
 // thread keeps its own. The index holds no parse alive.
 const ClassIndex &classIndex(const ParsedFiles &parsed)
 {
-    thread_local std::unique_ptr<const ClassIndex> last;
+    static PerThread<std::unique_ptr<const ClassIndex>> lasts;
+    std::unique_ptr<const ClassIndex> &last = lasts.get();
     if (!last || !last->isFor(parsed)) {
         last = std::make_unique<const ClassIndex>(parsed, last.get());
     }
