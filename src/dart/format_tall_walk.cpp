@@ -9,6 +9,7 @@ TallWalk::TallWalk(const SyntaxTree &tree, const ShortStyleRequest &request)
 {
     // From 3.13 a token may hang past the page width with the string or comment before it.
     m_rootBuilder.setSoftOverflow(versionAtLeast(3, 13));
+    m_rootBuilder.setCountsBlockOverflow(true);
 }
 
 void TallWalk::listComma(const Token *comma)
@@ -239,15 +240,13 @@ void TallWalk::visitConditionalExpression(const ConditionalExpression &node)
         visit(operand);
         if (branchIndent) {
             // Blocks indent from the branch's line already, and their closing brackets
-            // line up with it.
+            // line up with it. What follows a block (a nested conditional's `:`, the next
+            // call of a chain) indents like the rest of the branch.
             const auto &chunks = builder->chunks();
             for (std::size_t i = first; i < chunks.size(); ++i) {
-                // A nested conditional's `:` after a call indents like its `?`.
-                if (chunks[i]->isBlock ||
-                    (i > 0 && chunks[i - 1]->isBlock && !m_branchOperatorChunks.count(chunks[i]))) {
-                    continue;
+                if (!chunks[i]->isBlock) {
+                    chunks[i]->extraIndent += indent::Block;
                 }
-                chunks[i]->extraIndent += indent::Block;
             }
         }
     };
@@ -379,8 +378,13 @@ void TallWalk::visitExpressionFunctionBody(const ExpressionFunctionBody &node)
     const auto *function = dyn_cast<FunctionExpression>(node.expression());
     const bool curried =
         versionAtLeast(3, 8) && function && isa<ExpressionFunctionBody>(function->body());
+    const bool declaration =
+        owner && (isa<MethodDeclaration>(owner) || isa<FunctionDeclaration>(owner));
+    const Expression *outerBody =
+        std::exchange(m_declarationArrowBody, declaration ? node.expression() : nullptr);
     tallAssignedValue(node.expression(), false, nullptr,
                       stringOnItsLine || curried ? m_arena.hardRule() : nullptr);
+    m_declarationArrowBody = outerBody;
     token(node.semicolon());
 }
 

@@ -442,6 +442,9 @@ void FormatWalker::visit(const Node *node)
     if (node == m_headlineTarget) {
         m_headlineTargetEnd = builder->chunks().size();
     }
+    if (node == m_operatorChainTarget) {
+        m_operatorChainTargetEnd = builder->chunks().size();
+    }
 }
 
 void FormatWalker::visit(const Node *node, const Callback &before, const Callback &after)

@@ -1249,6 +1249,13 @@ protected:
     /// (tall style from 3.8).
     const Node *m_headlineTarget = nullptr;
     std::size_t m_headlineTargetEnd = 0;
+    /// The call target of a chain after `=` or `:` whose arguments and the last call's may not
+    /// both split on the operator's line, and the end of its chunks once written (tall style
+    /// from 3.8).
+    const Node *m_operatorChainTarget = nullptr;
+    /// The next value written is a function declaration's `=>` body (tall style).
+    const Expression *m_declarationArrowBody = nullptr;
+    std::size_t m_operatorChainTargetEnd = 0;
     /// The next function literal written follows `=` or `:` whose rule it ends before its body
     /// (tall style from 3.8).
     const FunctionExpression *m_operatorRuleFunction = nullptr;
