@@ -2,6 +2,7 @@
 
 #include "base/select.h"
 #include "core/editor/editor_controller.h"
+#include "core/editor/state_queries.h"
 #include "core/model/tesk_node.h"
 #include "features/inspector/code_node_editor.h"
 #include "features/inspector/commands.h"
@@ -205,7 +206,7 @@ void PropertiesPanel::refresh()
     m_refreshQueued = false;
     const core::EditorState &state = m_editor.state();
     if (!m_theme || m_themeRevision != state.revision) {
-        m_theme = std::make_shared<const toolkit::ThemeData>(projectThemeOf(state));
+        m_theme = core::projectTheme(state);
         m_themeRevision = state.revision;
     }
     m_model = buildPanelModel(state, *m_theme, m_flexSpacing);
