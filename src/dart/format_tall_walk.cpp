@@ -1019,15 +1019,29 @@ void TallWalk::visitInterpolationExpression(const InterpolationExpression &node)
 
 void TallWalk::visitNamedNode(const Token *name, const Token *colon, const Node *node, Rule *)
 {
-    builder->nestExpression();
+    // A collection after a line comment that ends the `:`'s line starts the next line at the
+    // argument's own indentation, as it would on the `:`'s line:
+    //
+    //     gestureRecognizers: //
+    //     <Factory<OneSequenceGestureRecognizer>>{
+    //       Factory<OneSequenceGestureRecognizer>(() => EagerGestureRecognizer()),
+    //     },
+    const auto *expression = dyn_cast<Expression>(node);
+    const bool unnested = expression && isCollectionLiteral(expression) &&
+                          hasHangingLineComment(expression->beginToken());
+    if (!unnested) {
+        builder->nestExpression();
+    }
     builder->startSpan();
     token(name);
     token(colon);
-    if (isa<Expression>(node)) {
+    if (expression) {
         // A named argument splits after its `:` as an assignment splits after its `=`.
-        tallAssignedValue(cast<Expression>(node), true);
+        tallAssignedValue(expression, true);
         builder->endSpan();
-        builder->unnest();
+        if (!unnested) {
+            builder->unnest();
+        }
         return;
     }
     space();

@@ -140,6 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.10\nvoid main() {\n  print(f(x, '''\nb\n'''.trim()));\n}\n",
              "// @dart=3.10\nvoid main() {\n  print(\n    f(\n      x,\n      '''\nb\n'''\n"
              "          .trim(),\n    ),\n  );\n}\n"},
+        Case{"tallCollectionAfterACommentedNamedArgumentColonKeepsTheArgumentsIndentation",
+             "// @dart=3.10\nvar m = f(\n  a: //\n      <int>{\n        1,\n      },\n);\n",
+             "// @dart=3.10\nvar m = f(\n  a: //\n  <int>{1},\n);\n"},
         // A line comment on the line of a comma the tall style moves stays out of the line
         // comment before that comma.
         Case{"tallCommentAfterMovedCommaKeepsItsLine",
