@@ -143,6 +143,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"tallCollectionAfterACommentedNamedArgumentColonKeepsTheArgumentsIndentation",
              "// @dart=3.10\nvar m = f(\n  a: //\n      <int>{\n        1,\n      },\n);\n",
              "// @dart=3.10\nvar m = f(\n  a: //\n  <int>{1},\n);\n"},
+        Case{"tallConditionalAfterARecordPatternSplitsAtItsOperatorsFrom3_8",
+             "// @dart=3.8\nvoid f() {\n  final (double? width, double? height) = scaled ? "
+             "currentMarkerSize() : (null, null);\n}\n",
+             "// @dart=3.8\nvoid f() {\n  final (double? width, double? height) = scaled\n"
+             "      ? currentMarkerSize()\n      : (null, null);\n}\n"},
+        Case{"tallConditionalAfterARecordPatternMovesBelowTheEqualsUpTo3_7",
+             "// @dart=3.7\nvoid f() {\n  final (double? width, double? height) = scaled ? "
+             "currentMarkerSize() : (null, null);\n}\n",
+             "// @dart=3.7\nvoid f() {\n  final (double? width, double? height) =\n"
+             "      scaled ? currentMarkerSize() : (null, null);\n}\n"},
         // A line comment on the line of a comma the tall style moves stays out of the line
         // comment before that comma.
         Case{"tallCommentAfterMovedCommaKeepsItsLine",
