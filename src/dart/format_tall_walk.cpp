@@ -1260,12 +1260,11 @@ void TallWalk::enumClauses(const EnumDeclaration &node)
     visitTallClauses(clauses, false, typeParameterRule(node.typeParameters()), bodyRule);
 }
 
-void TallWalk::visitMetadata(const NodeList<Annotation> &metadata)
+void TallWalk::annotationEnded(const Annotation &annotation)
 {
-    FormatWalker::visitMetadata(metadata);
-    if (!metadata.empty()) {
-        m_noBlankBeforeComments = nextToken(metadata.last()->endToken());
-    }
+    // A doc comment after an annotation, before the next one or the declaration or directive,
+    // follows it without a blank line.
+    m_noBlankBeforeComments = nextToken(annotation.endToken());
 }
 
 } // namespace pavlune::dart::fmt::walk

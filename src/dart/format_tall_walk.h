@@ -23,9 +23,8 @@ public:
     void keepBlankLineBefore(Chunk *chunk, const Node *element, const Node *first) override;
     void elementComma(const Node *element, const Node *last, bool isSingleElementRecord) override;
     void indentTargetBlocks(CallChain &chain, Chunk *split) override;
-    /// A doc comment between the metadata and its declaration stays right below the
-    /// metadata.
-    void visitMetadata(const NodeList<Annotation> &metadata) override;
+    /// A doc comment after an annotation stays right below it.
+    void annotationEnded(const Annotation &annotation) override;
     bool targetSplitsAlone(const Expression *target) const override;
     void classClauses(const ClassDeclaration &node) override;
     void mixinClauses(const MixinDeclaration &node) override;

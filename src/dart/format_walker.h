@@ -353,6 +353,8 @@ public:
     /// Whether a blank line stays after the metadata of the first directive, which may belong
     /// to the library (short style).
     virtual bool blankLineAfterLibraryMetadata() const = 0;
+    /// Called after each annotation of a declaration or directive and the line after it.
+    virtual void annotationEnded(const Annotation &) {}
 
     /// `token` is an operator, or the first token of an operand after one, inside an
     /// expression whose comments keep no blank lines around them (tall style); with

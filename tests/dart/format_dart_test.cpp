@@ -153,6 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
              "currentMarkerSize() : (null, null);\n}\n",
              "// @dart=3.7\nvoid f() {\n  final (double? width, double? height) =\n"
              "      scaled ? currentMarkerSize() : (null, null);\n}\n"},
+        Case{"tallDocCommentAfterAnAnnotationFollowsIt",
+             "// @dart=3.9\n@TestOn('browser')\n/// Tests.\nlibrary;\n\n@A()\n/// Doc.\n@B()\n"
+             "class C {}\n",
+             "// @dart=3.9\n@TestOn('browser')\n/// Tests.\nlibrary;\n\n@A()\n/// Doc.\n@B()\n"
+             "class C {}\n"},
         // A line comment on the line of a comma the tall style moves stays out of the line
         // comment before that comma.
         Case{"tallCommentAfterMovedCommaKeepsItsLine",
