@@ -808,6 +808,36 @@ void TallWalk::splitTargetAndCallBelowOperator(std::size_t firstChunk, std::size
     }
 }
 
+bool TallWalk::arrowBodyCallMovesBelow(const Expression *value) const
+{
+    if (versionAtLeast(3, 8) || value != m_declarationArrowBody || !isCallChain(value)) {
+        return false;
+    }
+    std::vector<Selector> selectors;
+    unwrapTarget(value, selectors);
+    const auto *call = dyn_cast<MethodInvocation>(value);
+    if (!call || call->argumentList()->arguments().empty() ||
+        std::any_of(selectors.begin(), selectors.end() - 1,
+                    [](const Selector &selector) { return !selector.isProperty(); })) {
+        return false;
+    }
+    // A function literal argument that splits like a block keeps the call on the arrow's line:
+    //
+    //     Future close() => _serverSocket.close().whenComplete(
+    //       () => Future.wait([...]),
+    //     );
+    return std::none_of(call->argumentList()->arguments().begin(),
+                        call->argumentList()->arguments().end(),
+                        [this](const Expression *argument) {
+                            const auto *function = dyn_cast<FunctionExpression>(argument);
+                            if (!function) {
+                                return false;
+                            }
+                            const auto *body = dyn_cast<ExpressionFunctionBody>(function->body());
+                            return !body || canBlockSplit(body->expression(), true);
+                        });
+}
+
 const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreBlocks,
                                          const Token *marker, Rule *operatorRule)
 {
@@ -1003,6 +1033,8 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     token(marker);
     const Node *outerTarget = std::exchange(m_headlineTarget, headlineTarget);
     const std::size_t outerTargetEnd = std::exchange(m_headlineTargetEnd, 0);
+    const bool arrowCallBelow =
+        expression && !callsAreBlocks && (block || headline) && arrowBodyCallMovesBelow(expression);
     const Node *outerChainTarget = std::exchange(m_operatorChainTarget, chainTarget);
     const std::size_t outerChainTargetEnd = std::exchange(m_operatorChainTargetEnd, 0);
     visit(value);
@@ -1014,6 +1046,24 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     const std::size_t chainTargetEnd = std::exchange(m_operatorChainTargetEnd, outerChainTargetEnd);
     if (chainTarget && chainTargetEnd > firstChunk) {
         splitTargetAndCallBelowOperator(firstChunk, chainTargetEnd, assignRule);
+    }
+    // Up to 3.7 a declaration's `=>` body that is a chain of one call moves below the arrow
+    // rather than splits its arguments:
+    //
+    //     bool _matches(RealCall call) =>
+    //         _invocationMatcher.matches(call.invocation);
+    if (arrowCallBelow && !assignRule->isHardened()) {
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = chunks.size(); i > firstChunk; --i) {
+            if (chunks[i - 1]->isBlock) {
+                if (chunks[i - 1]->rule->isHardened()) {
+                    assignRule->harden();
+                } else if (chunks[i - 1]->rule != assignRule) {
+                    chunks[i - 1]->rule->constrainWhenSplit(assignRule);
+                }
+                break;
+            }
+        }
     }
     if (headlineTarget) {
         const auto &chunks = builder->chunks();

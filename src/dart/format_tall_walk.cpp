@@ -378,8 +378,13 @@ void TallWalk::visitExpressionFunctionBody(const ExpressionFunctionBody &node)
     const auto *function = dyn_cast<FunctionExpression>(node.expression());
     const bool curried =
         versionAtLeast(3, 8) && function && isa<ExpressionFunctionBody>(function->body());
+    const bool declaration =
+        owner && (isa<MethodDeclaration>(owner) || isa<FunctionDeclaration>(owner));
+    const Expression *outerBody =
+        std::exchange(m_declarationArrowBody, declaration ? node.expression() : nullptr);
     tallAssignedValue(node.expression(), false, nullptr,
                       stringOnItsLine || curried ? m_arena.hardRule() : nullptr);
+    m_declarationArrowBody = outerBody;
     token(node.semicolon());
 }
 

@@ -286,6 +286,10 @@ private:
     /// block argument: the target's and that call's arguments do not both split on the
     /// operator's line (from 3.8). Otherwise null.
     const Expression *operatorChainTarget(const Expression *value) const;
+    /// Up to 3.7 a declaration's `=>` body that is a chain of one call, none of whose arguments
+    /// is a function literal that splits like a block: its arguments split only after a split
+    /// at the arrow.
+    bool arrowBodyCallMovesBelow(const Expression *value) const;
     /// Lets the arguments of the chain target written from `firstChunk` to `targetEnd` and
     /// those of the last call after it both split only after a split at the operator.
     void splitTargetAndCallBelowOperator(std::size_t firstChunk, std::size_t targetEnd,

@@ -1255,6 +1255,8 @@ protected:
     /// both split on the operator's line, and the end of its chunks once written (tall style
     /// from 3.8).
     const Node *m_operatorChainTarget = nullptr;
+    /// The next value written is a function declaration's `=>` body (tall style).
+    const Expression *m_declarationArrowBody = nullptr;
     std::size_t m_operatorChainTargetEnd = 0;
     /// The next function literal written follows `=` or `:` whose rule it ends before its body
     /// (tall style from 3.8).

@@ -857,6 +857,31 @@ INSTANTIATE_TEST_SUITE_P(
              "  ).merge(\n    configuration(\n      presets: {\n"
              "        'qux': configuration(color: false),\n        'zap': configuration(help: "
              "true),\n      },\n    ),\n  );\n}\n"},
+        // Up to 3.7 a declaration's `=>` body that is a chain of one call moves below the arrow
+        // rather than splits the call's arguments; a function literal argument that splits like
+        // a block keeps it on the arrow's line, and so does a function literal's own `=>`.
+        Case{"tallArrowBodyChainOfOneCallMovesBelowTheArrowIn3_7",
+             "// @dart=3.7\nclass A {\n  bool _matchesInvocation(RealCall realCall) => "
+             "_invocationMatcher.matches(realCall.invocation);\n"
+             "  Iterable<String> _namedArgs(Invocation invocation) => "
+             "invocation.namedArguments.keys.map((name) => '${_symbolToString(name)}: "
+             "${invocation.namedArguments[name]}');\n  Future close({bool force = false}) => "
+             "_serverSocket.close().whenComplete(() => "
+             "Future.wait([_http11Server.close(force: force), _http2Server.close(force: "
+             "force)]));\n}\nvoid f() {\n  verify(() => linter.analyze(uri: any(named: "
+             "'uri'), content: any(named: 'content')));\n}\n",
+             "// @dart=3.7\nclass A {\n  bool _matchesInvocation(RealCall realCall) =>\n"
+             "      _invocationMatcher.matches(realCall.invocation);\n"
+             "  Iterable<String> _namedArgs(Invocation invocation) =>\n"
+             "      invocation.namedArguments.keys.map(\n        (name) =>\n"
+             "            '${_symbolToString(name)}: ${invocation.namedArguments[name]}',\n"
+             "      );\n  Future close({bool force = false}) => "
+             "_serverSocket.close().whenComplete(\n    () => Future.wait([\n"
+             "      _http11Server.close(force: force),\n      _http2Server.close(force: "
+             "force),\n    ]),\n  );\n}\n\nvoid f() {\n  verify(\n"
+             "    () => linter.analyze(\n      uri: any(named: 'uri'),\n"
+             "      content: any(named: 'content'),\n    ),\n  );\n"
+             "}\n"},
         // Behind `})` an initializer's binary value below its `=` keeps every operand at the
         // first one's column.
         Case{"tallInitializerBinaryOperandsBehindSplitParametersLineUp",
