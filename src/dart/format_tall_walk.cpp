@@ -512,9 +512,19 @@ void TallWalk::typeTest(const Node *expression, const Token *keyword, const Toke
     }
     builder->startSpan();
     builder->nestExpression();
-    builder->startLazyRule(m_arena.rule<Rule>());
+    Rule *rule = builder->startLazyRule(m_arena.rule<Rule>());
     builder->startBlockArgumentNesting();
     visit(expression);
+    // Up to 3.12 an operand holding a multi-line string (a call's argument) ends its line:
+    //
+    //     final map =
+    //         jsonDecode('''
+    //     {"a": 1}
+    //     ''')
+    //             as Map<String, dynamic>;
+    if (holdsMultilineString(expression)) {
+        rule->harden();
+    }
     split();
     token(keyword);
     token(bang);
@@ -524,6 +534,20 @@ void TallWalk::typeTest(const Node *expression, const Token *keyword, const Toke
     builder->endRule();
     builder->unnest();
     builder->endSpan();
+}
+
+bool TallWalk::holdsMultilineString(const Node *node) const
+{
+    const Token *end = node->endToken();
+    for (const Token *token = node->beginToken(); token; token = nextToken(token)) {
+        if (token->has(Token::Triple) && lexeme(token).contains(u'\n')) {
+            return true;
+        }
+        if (token == end) {
+            break;
+        }
+    }
+    return false;
 }
 
 void TallWalk::visitAsExpression(const AsExpression &node)

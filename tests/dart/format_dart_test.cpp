@@ -158,6 +158,12 @@ INSTANTIATE_TEST_SUITE_P(
              "class C {}\n",
              "// @dart=3.9\n@TestOn('browser')\n/// Tests.\nlibrary;\n\n@A()\n/// Doc.\n@B()\n"
              "class C {}\n"},
+        Case{"tallCastOfACallOnAMultilineStringSplitsBeforeAsUpTo3_12",
+             "// @dart=3.10\nvar m = decode('''\n{}\n''') as Map;\n",
+             "// @dart=3.10\nvar m =\n    decode('''\n{}\n''')\n        as Map;\n"},
+        Case{"tallCastOfACallOnAMultilineStringStaysFrom3_13",
+             "// @dart=3.13\nvar m = decode('''\n{}\n''') as Map;\n",
+             "// @dart=3.13\nvar m = decode('''\n{}\n''') as Map;\n"},
         // A line comment on the line of a comma the tall style moves stays out of the line
         // comment before that comma.
         Case{"tallCommentAfterMovedCommaKeepsItsLine",
