@@ -1189,7 +1189,12 @@ void TallWalk::visitConstructorInitializers(const FormalParameterList *parameter
     // All on the signature's line; the `:` on the next line and one initializer per
     // line below it; or, when the parameter list splits, the `:` after its closing
     // bracket and the initializers aligned below the first.
+    // The rule of the constructor's own list, not of a function-typed parameter's inside it.
     Rule *listRule = m_parameterListRule;
+    if (const auto own = m_parameterListRules.find(parameterList);
+        own != m_parameterListRules.end()) {
+        listRule = own->second;
+    }
     auto *rule =
         m_arena.rule<InitializerRule>(listRule != nullptr, listRule && listRule->isHardened());
     builder->startRule(rule);

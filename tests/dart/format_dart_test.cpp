@@ -164,6 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"tallCastOfACallOnAMultilineStringStaysFrom3_13",
              "// @dart=3.13\nvar m = decode('''\n{}\n''') as Map;\n",
              "// @dart=3.13\nvar m = decode('''\n{}\n''') as Map;\n"},
+        Case{"tallInitializersAfterAFunctionTypedParameterSplitTogether",
+             "// @dart=3.8\nclass C {\n  C(K Function(T) keyOf, Comparator<K> compare) : _keyOf = "
+             "keyOf, _compare = compare;\n}\n",
+             "// @dart=3.8\nclass C {\n  C(K Function(T) keyOf, Comparator<K> compare)\n"
+             "    : _keyOf = keyOf,\n      _compare = compare;\n}\n"},
         // A line comment on the line of a comma the tall style moves stays out of the line
         // comment before that comma.
         Case{"tallCommentAfterMovedCommaKeepsItsLine",
