@@ -745,7 +745,9 @@ void TallWalk::visitDefaultFormalParameter(const DefaultFormalParameter &node)
         builder->unnest();
         return;
     }
+    m_parameterMetadataRule = nullptr;
     visit(node.parameter());
+    Rule *metadataRule = std::exchange(m_parameterMetadataRule, nullptr);
     if (!node.separator()) {
         return;
     }
@@ -755,8 +757,16 @@ void TallWalk::visitDefaultFormalParameter(const DefaultFormalParameter &node)
     }
     token(node.separator());
     builder->nestExpression(indent::Expression, true);
-    tallAssignedValue(node.defaultValue(), true);
+    const Chunk *valueSplit = tallAssignedValue(node.defaultValue(), true);
     builder->unnest();
+    // The line splits after the parameter's metadata before it splits after the `=`:
+    //
+    //     @Deprecated('Only for internal use.')
+    //     this.generateForPackageObjectiveC = false,
+    if (metadataRule && valueSplit && !valueSplit->rule->isHardened() &&
+        !metadataRule->isHardened()) {
+        valueSplit->rule->constrainWhenSplit(metadataRule);
+    }
 }
 
 void TallWalk::visitLibraryDirective(const LibraryDirective &node)

@@ -493,11 +493,12 @@ void FormatWalker::visitParameterMetadata(const NodeList<Annotation> &metadata,
         visitParameter();
         return;
     }
-    builder->startLazyRule();
+    Rule *rule = builder->startLazyRule();
     visitNodes(
         metadata, [this] { split(); }, [this] { split(); });
     visitParameter();
     builder->endRule();
+    m_parameterMetadataRule = rule;
 }
 
 void FormatWalker::simpleStatement(const Token *semicolon, const Callback &body)

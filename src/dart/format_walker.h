@@ -1232,6 +1232,8 @@ protected:
     /// The rule of the tall-style parameter list written last (a constructor's initializers
     /// follow it).
     Rule *m_parameterListRule = nullptr;
+    /// The rule of the split after the metadata of the parameter visited last.
+    Rule *m_parameterMetadataRule = nullptr;
     /// The rule of each tall-style parameter list written.
     std::unordered_map<const FormalParameterList *, Rule *> m_parameterListRules;
     /// The rule of the parameter list of the primary constructor just written (tall style),

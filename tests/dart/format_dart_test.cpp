@@ -169,6 +169,11 @@ INSTANTIATE_TEST_SUITE_P(
              "keyOf, _compare = compare;\n}\n",
              "// @dart=3.8\nclass C {\n  C(K Function(T) keyOf, Comparator<K> compare)\n"
              "    : _keyOf = keyOf,\n      _compare = compare;\n}\n"},
+        Case{"tallAnnotatedParameterSplitsAfterItsMetadataBeforeItsDefaultValue",
+             "// @dart=3.10\nclass C {\n  const C({\n    @Deprecated('Only for internal use.') "
+             "this.generateForPackageObjectiveC = false,\n  });\n}\n",
+             "// @dart=3.10\nclass C {\n  const C({\n    @Deprecated('Only for internal use.')\n"
+             "    this.generateForPackageObjectiveC = false,\n  });\n}\n"},
         // A line comment on the line of a comma the tall style moves stays out of the line
         // comment before that comma.
         Case{"tallCommentAfterMovedCommaKeepsItsLine",
