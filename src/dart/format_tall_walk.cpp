@@ -368,9 +368,10 @@ void TallWalk::visitExpressionFunctionBody(const ExpressionFunctionBody &node)
     if (owner && isa<FunctionExpression>(owner)) {
         owner = owner->parent();
     }
-    const bool stringOnItsLine = versionAtLeast(3, 8) && isMultilineString(node.expression()) &&
-                                 owner &&
-                                 (isa<MethodDeclaration>(owner) || isa<FunctionDeclaration>(owner));
+    const bool stringOnItsLine =
+        versionAtLeast(3, 8) && isMultilineString(node.expression()) && owner &&
+        (isa<MethodDeclaration>(owner) || isa<FunctionDeclaration>(owner) ||
+         literalStringBodyOnItsLine(node));
     // From 3.8 a function literal with an arrow body of its own starts on its own line too:
     //
     //     Middleware addMiddleware(Middleware other) =>
@@ -386,6 +387,34 @@ void TallWalk::visitExpressionFunctionBody(const ExpressionFunctionBody &node)
                       stringOnItsLine || curried ? m_arena.hardRule() : nullptr);
     m_declarationArrowBody = outerBody;
     token(node.semicolon());
+}
+
+bool TallWalk::literalStringBodyOnItsLine(const ExpressionFunctionBody &body) const
+{
+    // So does a function literal's multi-line string whose text starts on the line after its
+    // quotes, unless the literal is inside an interpolation:
+    //
+    //     (yaml) =>
+    //         '''
+    //     $yaml
+    //     ''',
+    if (!isa<FunctionExpression>(body.parent())) {
+        return false;
+    }
+    const QStringView first = lexeme(body.expression()->beginToken());
+    const qsizetype quotes =
+        first.indexOf(u"'''") >= 0 ? first.indexOf(u"'''") : first.indexOf(u"\"\"\"");
+    const QStringView rest = first.mid(quotes + 3);
+    const qsizetype lineEnd = rest.indexOf(u'\n');
+    if (quotes < 0 || lineEnd < 0 || !rest.left(lineEnd).trimmed().isEmpty()) {
+        return false;
+    }
+    for (const Node *node = body.parent(); node; node = node->parent()) {
+        if (isa<InterpolationExpression>(node)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void TallWalk::visitExpressionStatement(const ExpressionStatement &node)

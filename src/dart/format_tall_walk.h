@@ -342,6 +342,9 @@ private:
     /// `as`, `is` or `is!` after an operand. Up to 3.12 the line splits before the operator
     /// whenever either operand splits, and blocks in the left operand indent with the
     /// expression.
+    /// Whether a function literal's arrow body is a multi-line string that starts on its own
+    /// line (from 3.8).
+    bool literalStringBodyOnItsLine(const ExpressionFunctionBody &body) const;
     /// Whether a multi-line string inside the node spans lines.
     bool holdsMultilineString(const Node *node) const;
     void typeTest(const Node *expression, const Token *keyword, const Token *bang,

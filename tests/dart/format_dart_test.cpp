@@ -174,6 +174,12 @@ INSTANTIATE_TEST_SUITE_P(
              "this.generateForPackageObjectiveC = false,\n  });\n}\n",
              "// @dart=3.10\nclass C {\n  const C({\n    @Deprecated('Only for internal use.')\n"
              "    this.generateForPackageObjectiveC = false,\n  });\n}\n"},
+        Case{"tallMultilineStringBodyOfAFunctionLiteralMovesBelowTheArrowFrom3_8",
+             "// @dart=3.8\nvar f = g('a', (yaml) => '''\n$yaml\n''');\n",
+             "// @dart=3.8\nvar f = g(\n  'a',\n  (yaml) =>\n      '''\n$yaml\n''',\n);\n"},
+        Case{"tallMultilineStringBodyOfAFunctionLiteralStaysWithTextOnItsFirstLine",
+             "// @dart=3.8\nvar f = g('a', (yaml) => '''$yaml\nx\n''');\n",
+             "// @dart=3.8\nvar f = g(\n  'a',\n  (yaml) => '''$yaml\nx\n''',\n);\n"},
         // A line comment on the line of a comma the tall style moves stays out of the line
         // comment before that comma.
         Case{"tallCommentAfterMovedCommaKeepsItsLine",
