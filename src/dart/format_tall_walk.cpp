@@ -22,6 +22,25 @@ void TallWalk::listComma(const Token *comma)
     m_lastToken = comma;
 }
 
+void TallWalk::visitParenthesizedExpression(const ParenthesizedExpression &node)
+{
+    // Comments that start the line after `(` and the expression below them line up with the
+    // `(`:
+    //
+    //     ? (
+    //       // A comment.
+    //       kIsWeb ? Image.network(path) : Image.file(File(path)))
+    const Token *first = node.expression()->beginToken();
+    if (first->commentCount == 0 ||
+        startLine(m_scan.comments[first->firstComment].offset) == endLine(node.leftParenthesis())) {
+        FormatWalker::visitParenthesizedExpression(node);
+        return;
+    }
+    token(node.leftParenthesis());
+    visit(node.expression());
+    token(node.rightParenthesis());
+}
+
 void TallWalk::unnestedStatement(const Token *semicolon, const Callback &body)
 {
     body();

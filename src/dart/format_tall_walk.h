@@ -15,6 +15,7 @@ public:
     PAVLUNE_FORMAT_STYLE_VISIT_OVERRIDES
 
     void listComma(const Token *comma) override;
+    void visitParenthesizedExpression(const ParenthesizedExpression &node) override;
     void unnestedStatement(const Token *semicolon, const Callback &body) override;
     void loopVariableMetadata(const NodeList<Annotation> &metadata) override;
     void recordField(const TypeAnnotation *type, const Token *name) override;

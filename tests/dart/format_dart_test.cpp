@@ -180,6 +180,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"tallMultilineStringBodyOfAFunctionLiteralStaysWithTextOnItsFirstLine",
              "// @dart=3.8\nvar f = g('a', (yaml) => '''$yaml\nx\n''');\n",
              "// @dart=3.8\nvar f = g(\n  'a',\n  (yaml) => '''$yaml\nx\n''',\n);\n"},
+        Case{
+            "tallCommentAfterAParenthesisInAConditionalBranchLinesUpWithIt",
+            "// @dart=3.10\nvar w = c\n    ? (\n      // A comment.\n      a ? b : d)\n    : e;\n",
+            "// @dart=3.10\nvar w = c\n    ? (\n      // A comment.\n      a ? b : d)\n    : e;\n"},
         // A line comment on the line of a comma the tall style moves stays out of the line
         // comment before that comma.
         Case{"tallCommentAfterMovedCommaKeepsItsLine",
