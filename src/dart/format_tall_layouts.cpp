@@ -991,6 +991,21 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
             headlineTarget = nullptr;
         }
     }
+    // So does a chain's target in parentheses that cannot split like a block, the chain
+    // splitting like a block after it (from 3.8):
+    //
+    //     final OutlinedBorder shape =
+    //         (theme.dayPeriodShape ?? defaults.dayPeriodShape).copyWith(
+    //           side: resolvedSide,
+    //         );
+    if (block && !headlineTarget && expression && versionAtLeast(3, 8) &&
+        isCallChain(awaitedChain(expression))) {
+        std::vector<Selector> calls;
+        const Expression *target = unwrapTarget(awaitedChain(expression), calls);
+        if (isa<ParenthesizedExpression>(target) && !canBlockSplit(target, true)) {
+            headlineTarget = target;
+        }
+    }
     // Type arguments that split at the start of a cascade or chain split the line after the
     // operator too (from 3.8):
     //

@@ -908,6 +908,24 @@ INSTANTIATE_TEST_SUITE_P(
              "    () => linter.analyze(\n      uri: any(named: 'uri'),\n"
              "      content: any(named: 'content'),\n    ),\n  );\n"
              "}\n"},
+        // From 3.8 a chain after `=` whose target in parentheses cannot split like a block moves
+        // below the operator with its target whole, its last call splitting like a block.
+        Case{"tallChainOnAParenthesizedTargetMovesBelowTheEqualsWhole",
+             "// @dart=3.10\nvoid f() {\n  final OutlinedBorder resolvedShape = "
+             "(timePickerTheme.dayPeriodShape ?? defaultTheme.dayPeriodShape).copyWith(side: "
+             "resolvedSide);\n  final shortcodeToEmoji = (await "
+             "downloadJson(_emojisJsonRawUrl) as Map<String, dynamic>).map((String alias, "
+             "dynamic filename) => MapEntry(alias, "
+             "parseGitHubFilenameIntoUnicodeString(filename as String)));\n"
+             "}\n",
+             "// @dart=3.10\nvoid f() {\n  final OutlinedBorder resolvedShape =\n"
+             "      (timePickerTheme.dayPeriodShape ?? "
+             "defaultTheme.dayPeriodShape).copyWith(\n        side: resolvedSide,\n"
+             "      );\n  final shortcodeToEmoji =\n      (await "
+             "downloadJson(_emojisJsonRawUrl) as Map<String, dynamic>).map(\n"
+             "        (String alias, dynamic filename) => MapEntry(\n"
+             "          alias,\n          parseGitHubFilenameIntoUnicodeString(filename as "
+             "String),\n        ),\n      );\n}\n"},
         // Behind `})` an initializer's binary value below its `=` keeps every operand at the
         // first one's column.
         Case{"tallInitializerBinaryOperandsBehindSplitParametersLineUp",

@@ -88,8 +88,9 @@ const core::WidgetClassInfo *projectClass(const TeskNode &node, const PreviewSco
     if (scope.projectClasses == nullptr) {
         return nullptr;
     }
-    const auto found = scope.projectClasses->find(node.baseType().toString());
-    return found == scope.projectClasses->end() ? nullptr : found->second;
+    const core::WidgetClassInfo *const *found =
+        scope.projectClasses->find(node.baseType().toString());
+    return found == nullptr ? nullptr : *found;
 }
 
 std::uint64_t nodeDeepKey(const TeskNode &node, const PreviewScope &scope);
@@ -105,8 +106,8 @@ const core::WidgetClassInfo *appHomeClass(const TeskNode &node, const PreviewSco
     if (call == nullptr || !call->type() || call->receiver()) {
         return nullptr;
     }
-    const auto found = scope.projectClasses->find(*call->type());
-    return found == scope.projectClasses->end() ? nullptr : found->second;
+    const core::WidgetClassInfo *const *found = scope.projectClasses->find(*call->type());
+    return found == nullptr ? nullptr : *found;
 }
 
 // Everything a project class's expansion depends on: its tree (with the helper trees and
