@@ -413,7 +413,16 @@ void TallWalk::tallPatternAssignment(const DartPattern *pattern, const Token *eq
         const std::size_t patternEnd = builder->chunks().size();
         space();
         token(equals);
-        auto *rule = m_arena.rule<BlockPatternAssignRule>(tallAssignmentCost(value, true));
+        // From 3.8 a conditional rather splits before its `?` and `:` than moves below the
+        // `=`, as after a plain variable:
+        //
+        //     final (double? width, double? height) = scaled
+        //         ? currentSize()
+        //         : (null, null);
+        const bool conditional =
+            versionAtLeast(3, 8) && isa<ConditionalExpression>(withoutParentheses(value));
+        auto *rule = m_arena.rule<BlockPatternAssignRule>(tallAssignmentCost(value, true) +
+                                                          (conditional ? 1 : 0));
         builder->nestExpression(indent::Expression, true);
         tallAssignedValue(value, true, nullptr, rule);
         builder->unnest();
@@ -980,6 +989,21 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
             !(cascade && cascade->cascadeSections().size() > 1) &&
             canBlockSplit(cast<Expression>(headlineTarget), true)) {
             headlineTarget = nullptr;
+        }
+    }
+    // So does a chain's target in parentheses that cannot split like a block, the chain
+    // splitting like a block after it (from 3.8):
+    //
+    //     final OutlinedBorder shape =
+    //         (theme.dayPeriodShape ?? defaults.dayPeriodShape).copyWith(
+    //           side: resolvedSide,
+    //         );
+    if (block && !headlineTarget && expression && versionAtLeast(3, 8) &&
+        isCallChain(awaitedChain(expression))) {
+        std::vector<Selector> calls;
+        const Expression *target = unwrapTarget(awaitedChain(expression), calls);
+        if (isa<ParenthesizedExpression>(target) && !canBlockSplit(target, true)) {
+            headlineTarget = target;
         }
     }
     // Type arguments that split at the start of a cascade or chain split the line after the
