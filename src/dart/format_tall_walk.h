@@ -27,6 +27,7 @@ public:
     /// metadata.
     void visitMetadata(const NodeList<Annotation> &metadata) override;
     bool targetSplitsAlone(const Expression *target) const override;
+    bool isChainOnBlock(const Expression *expression) const override;
     void classClauses(const ClassDeclaration &node) override;
     void mixinClauses(const MixinDeclaration &node) override;
     void enumClauses(const EnumDeclaration &node) override;
