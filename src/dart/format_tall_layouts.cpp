@@ -458,7 +458,16 @@ void TallWalk::tallPatternAssignment(const DartPattern *pattern, const Token *eq
         const std::size_t patternEnd = builder->chunks().size();
         space();
         token(equals);
-        auto *rule = m_arena.rule<BlockPatternAssignRule>(tallAssignmentCost(value, true));
+        // From 3.8 a conditional rather splits before its `?` and `:` than moves below the
+        // `=`, as after a plain variable:
+        //
+        //     final (double? width, double? height) = scaled
+        //         ? currentSize()
+        //         : (null, null);
+        const bool conditional =
+            versionAtLeast(3, 8) && isa<ConditionalExpression>(withoutParentheses(value));
+        auto *rule = m_arena.rule<BlockPatternAssignRule>(tallAssignmentCost(value, true) +
+                                                          (conditional ? 1 : 0));
         builder->nestExpression(indent::Expression, true);
         tallAssignedValue(value, true, nullptr, rule);
         builder->unnest();

@@ -15,6 +15,7 @@ public:
     PAVLUNE_FORMAT_STYLE_VISIT_OVERRIDES
 
     void listComma(const Token *comma) override;
+    void visitParenthesizedExpression(const ParenthesizedExpression &node) override;
     void unnestedStatement(const Token *semicolon, const Callback &body) override;
     void loopVariableMetadata(const NodeList<Annotation> &metadata) override;
     void recordField(const TypeAnnotation *type, const Token *name) override;
@@ -23,9 +24,8 @@ public:
     void keepBlankLineBefore(Chunk *chunk, const Node *element, const Node *first) override;
     void elementComma(const Node *element, const Node *last, bool isSingleElementRecord) override;
     void indentTargetBlocks(CallChain &chain, Chunk *split) override;
-    /// A doc comment between the metadata and its declaration stays right below the
-    /// metadata.
-    void visitMetadata(const NodeList<Annotation> &metadata) override;
+    /// A doc comment after an annotation stays right below it.
+    void annotationEnded(const Annotation &annotation) override;
     bool targetSplitsAlone(const Expression *target) const override;
     bool isChainOnBlock(const Expression *expression) const override;
     void classClauses(const ClassDeclaration &node) override;
@@ -344,6 +344,11 @@ private:
     /// `as`, `is` or `is!` after an operand. Up to 3.12 the line splits before the operator
     /// whenever either operand splits, and blocks in the left operand indent with the
     /// expression.
+    /// Whether a function literal's arrow body is a multi-line string that starts on its own
+    /// line (from 3.8).
+    bool literalStringBodyOnItsLine(const ExpressionFunctionBody &body) const;
+    /// Whether a multi-line string inside the node spans lines.
+    bool holdsMultilineString(const Node *node) const;
     void typeTest(const Node *expression, const Token *keyword, const Token *bang,
                   const TypeAnnotation *type);
 

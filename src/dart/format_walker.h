@@ -353,6 +353,8 @@ public:
     /// Whether a blank line stays after the metadata of the first directive, which may belong
     /// to the library (short style).
     virtual bool blankLineAfterLibraryMetadata() const = 0;
+    /// Called after each annotation of a declaration or directive and the line after it.
+    virtual void annotationEnded(const Annotation &) {}
 
     /// `token` is an operator, or the first token of an operand after one, inside an
     /// expression whose comments keep no blank lines around them (tall style); with
@@ -1234,6 +1236,8 @@ protected:
     /// The rule of the tall-style parameter list written last (a constructor's initializers
     /// follow it).
     Rule *m_parameterListRule = nullptr;
+    /// The rule of the split after the metadata of the parameter visited last.
+    Rule *m_parameterMetadataRule = nullptr;
     /// The rule of each tall-style parameter list written.
     std::unordered_map<const FormalParameterList *, Rule *> m_parameterListRules;
     /// The rule of the parameter list of the primary constructor just written (tall style),

@@ -140,6 +140,50 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.10\nvoid main() {\n  print(f(x, '''\nb\n'''.trim()));\n}\n",
              "// @dart=3.10\nvoid main() {\n  print(\n    f(\n      x,\n      '''\nb\n'''\n"
              "          .trim(),\n    ),\n  );\n}\n"},
+        Case{"tallCollectionAfterACommentedNamedArgumentColonKeepsTheArgumentsIndentation",
+             "// @dart=3.10\nvar m = f(\n  a: //\n      <int>{\n        1,\n      },\n);\n",
+             "// @dart=3.10\nvar m = f(\n  a: //\n  <int>{1},\n);\n"},
+        Case{"tallConditionalAfterARecordPatternSplitsAtItsOperatorsFrom3_8",
+             "// @dart=3.8\nvoid f() {\n  final (double? width, double? height) = scaled ? "
+             "currentMarkerSize() : (null, null);\n}\n",
+             "// @dart=3.8\nvoid f() {\n  final (double? width, double? height) = scaled\n"
+             "      ? currentMarkerSize()\n      : (null, null);\n}\n"},
+        Case{"tallConditionalAfterARecordPatternMovesBelowTheEqualsUpTo3_7",
+             "// @dart=3.7\nvoid f() {\n  final (double? width, double? height) = scaled ? "
+             "currentMarkerSize() : (null, null);\n}\n",
+             "// @dart=3.7\nvoid f() {\n  final (double? width, double? height) =\n"
+             "      scaled ? currentMarkerSize() : (null, null);\n}\n"},
+        Case{"tallDocCommentAfterAnAnnotationFollowsIt",
+             "// @dart=3.9\n@TestOn('browser')\n/// Tests.\nlibrary;\n\n@A()\n/// Doc.\n@B()\n"
+             "class C {}\n",
+             "// @dart=3.9\n@TestOn('browser')\n/// Tests.\nlibrary;\n\n@A()\n/// Doc.\n@B()\n"
+             "class C {}\n"},
+        Case{"tallCastOfACallOnAMultilineStringSplitsBeforeAsUpTo3_12",
+             "// @dart=3.10\nvar m = decode('''\n{}\n''') as Map;\n",
+             "// @dart=3.10\nvar m =\n    decode('''\n{}\n''')\n        as Map;\n"},
+        Case{"tallCastOfACallOnAMultilineStringStaysFrom3_13",
+             "// @dart=3.13\nvar m = decode('''\n{}\n''') as Map;\n",
+             "// @dart=3.13\nvar m = decode('''\n{}\n''') as Map;\n"},
+        Case{"tallInitializersAfterAFunctionTypedParameterSplitTogether",
+             "// @dart=3.8\nclass C {\n  C(K Function(T) keyOf, Comparator<K> compare) : _keyOf = "
+             "keyOf, _compare = compare;\n}\n",
+             "// @dart=3.8\nclass C {\n  C(K Function(T) keyOf, Comparator<K> compare)\n"
+             "    : _keyOf = keyOf,\n      _compare = compare;\n}\n"},
+        Case{"tallAnnotatedParameterSplitsAfterItsMetadataBeforeItsDefaultValue",
+             "// @dart=3.10\nclass C {\n  const C({\n    @Deprecated('Only for internal use.') "
+             "this.generateForPackageObjectiveC = false,\n  });\n}\n",
+             "// @dart=3.10\nclass C {\n  const C({\n    @Deprecated('Only for internal use.')\n"
+             "    this.generateForPackageObjectiveC = false,\n  });\n}\n"},
+        Case{"tallMultilineStringBodyOfAFunctionLiteralMovesBelowTheArrowFrom3_8",
+             "// @dart=3.8\nvar f = g('a', (yaml) => '''\n$yaml\n''');\n",
+             "// @dart=3.8\nvar f = g(\n  'a',\n  (yaml) =>\n      '''\n$yaml\n''',\n);\n"},
+        Case{"tallMultilineStringBodyOfAFunctionLiteralStaysWithTextOnItsFirstLine",
+             "// @dart=3.8\nvar f = g('a', (yaml) => '''$yaml\nx\n''');\n",
+             "// @dart=3.8\nvar f = g(\n  'a',\n  (yaml) => '''$yaml\nx\n''',\n);\n"},
+        Case{
+            "tallCommentAfterAParenthesisInAConditionalBranchLinesUpWithIt",
+            "// @dart=3.10\nvar w = c\n    ? (\n      // A comment.\n      a ? b : d)\n    : e;\n",
+            "// @dart=3.10\nvar w = c\n    ? (\n      // A comment.\n      a ? b : d)\n    : e;\n"},
         // A line comment on the line of a comma the tall style moves stays out of the line
         // comment before that comma.
         Case{"tallCommentAfterMovedCommaKeepsItsLine",

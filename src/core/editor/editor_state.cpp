@@ -1,5 +1,6 @@
 #include "core/editor/editor_state.h"
 
+#include "base/per_thread.h"
 #include "core/editor/class_map.h"
 #include "core/editor/deleted_marker.h"
 #include "platform/path_rules.h"
@@ -258,7 +259,8 @@ private:
 // thread keeps its own. The index holds no parse alive.
 const std::shared_ptr<const ClassIndex> &sharedClassIndex(const ParsedFiles &parsed)
 {
-    thread_local std::shared_ptr<const ClassIndex> last;
+    static PerThread<std::shared_ptr<const ClassIndex>> lasts;
+    std::shared_ptr<const ClassIndex> &last = lasts.get();
     if (!last || !last->isFor(parsed)) {
         last = std::make_shared<const ClassIndex>(parsed, last.get());
     }

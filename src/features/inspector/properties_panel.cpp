@@ -81,9 +81,8 @@ PropertiesPanel::PropertiesPanel(core::EditorController &editor, platform::Timer
     m_title =
         new ui::TextLine(QString(), ui::uiFont(14, QFont::DemiBold, -0.14), &ui::TeskColors::text);
     texts->addWidget(m_title);
-    m_subtitle = new QLabel;
-    ui::setFontRole(m_subtitle, ui::monoStyle(11).font);
-    m_subtitle->setProperty("role", u"hint"_s);
+    // The class's name, cut alike: a long one (a FlutterFlow page's) never widens the panel.
+    m_subtitle = new ui::TextLine(QString(), ui::monoStyle(11).font, &ui::TeskColors::hint);
     texts->addWidget(m_subtitle);
     headerRow->addLayout(texts, 1);
     const QColor icon = ui::TeskColors::of(this).icon;

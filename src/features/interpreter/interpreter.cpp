@@ -1,5 +1,6 @@
 #include "features/interpreter/interpreter.h"
 
+#include "base/per_thread.h"
 #include "core/eval/expression_evaluator.h"
 #include "core/model/expression_reader.h"
 #include "features/interpreter/node_context.h"
@@ -200,7 +201,8 @@ std::uint64_t themeKey(const toolkit::ThemeData &theme)
         std::optional<toolkit::ThemeData> theme;
         std::uint64_t key = 0;
     };
-    thread_local Last last;
+    static PerThread<Last> lasts;
+    Last &last = lasts.get();
     if (last.theme != theme) {
         last.key = hashText(theme.toString());
         last.theme = theme;
