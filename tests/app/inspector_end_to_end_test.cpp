@@ -9,6 +9,7 @@
 #include "features/pickers/color_picker.h"
 #include "ui/widgets/resize_handle.h"
 #include "ui/widgets/section.h"
+#include "ui/widgets/synced_text_field.h"
 #include "ui/widgets/tool_button.h"
 
 #include <QLabel>
@@ -296,7 +297,11 @@ TEST_F(EditorEndToEndInspector, IconRowPaintsAFontAwesomeGlyph)
 // link or text past the panel's right edge, nor cut one at its own, in either look.
 TEST_F(EditorEndToEndInspector, NothingIsWiderThanThePanelAtItsMinimumWidth)
 {
-    ASSERT_TRUE(openProject({welcomeId}));
+    // A text of plain words first: its "Texto" row becomes an expression field in place.
+    const QString plainId = ifId + u"/then"_s;
+    ASSERT_TRUE(openProject({welcomeId, plainId}));
+    ASSERT_TRUE(select(plainId));
+    ASSERT_TRUE(spinUntil([&] { return panel->propRow(plainId + u":#0"_s) != nullptr; }));
     ASSERT_TRUE(select(welcomeId));
     ASSERT_TRUE(spinUntil([&] { return panel->propRow(welcomeId + u":style"_s) != nullptr; }));
 
@@ -364,6 +369,13 @@ TEST_F(EditorEndToEndInspector, NothingIsWiderThanThePanelAtItsMinimumWidth)
             }
         }
         EXPECT_TRUE(outside.isEmpty()) << outside.join(u'\n').toStdString();
+        // The expression of one line shows it, as tall as the one-line "Máx. linhas".
+        inspector::PropEditor *text = panel->propRow(welcomeId + u":#0"_s);
+        inspector::PropEditor *lines = panel->propRow(welcomeId + u":maxLines"_s);
+        ASSERT_TRUE(text && text->expressionField() && lines);
+        ASSERT_NE(lines->findChild<QLineEdit *>(), nullptr);
+        EXPECT_EQ(text->expressionField()->field()->editor()->height(),
+                  lines->findChild<QLineEdit *>()->height());
     }
 }
 
