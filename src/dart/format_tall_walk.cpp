@@ -857,7 +857,8 @@ void TallWalk::visitTrailingCommaParameterList(const FormalParameterList &node)
     const FormalParameter *lastRequired = beginParameterBlock(node, listRule);
     bool afterDelimiter = true;
     for (const FormalParameter *parameter : parameters) {
-        builder->split(false, !afterDelimiter);
+        // A blank line of the input between two parameters stays.
+        keepBlankLineBefore(builder->split(false, !afterDelimiter), parameter, parameters.first());
         afterDelimiter = false;
         visit(parameter);
         const Token *leftDelimiter = parameter == lastRequired ? node.leftDelimiter() : nullptr;
