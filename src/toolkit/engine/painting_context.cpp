@@ -256,6 +256,53 @@ void boxBlurColumns(uchar *bits, qsizetype stride, int width, int height, int ra
         return;
     }
     const std::size_t rowBytes = std::size_t(width) * 4;
+    const int window = 2 * radius + 1;
+    if (window <= kWidestLaneBox) {
+        // Row by row in place: a row still ahead is read from the image, and each row is kept
+        // as it was (in a ring of radius + 1 rows) before its blur replaces it, until the box
+        // has passed it; the first and last rows are kept for the clamped edges.
+        scratch.resize(rowBytes * std::size_t(radius + 3));
+        uchar *ring = scratch.data();
+        uchar *first = ring + rowBytes * std::size_t(radius + 1);
+        uchar *last = first + rowBytes;
+        std::memcpy(first, bits, rowBytes);
+        std::memcpy(last, bits + (height - 1) * stride, rowBytes);
+        const uchar *none = nullptr;
+        const auto ahead = [&](int index) -> const uchar * {
+            if (index >= height) {
+                return clamp ? last : none;
+            }
+            return index < 0 ? (clamp ? first : none) : bits + index * stride;
+        };
+        thread_local std::vector<Lanes> sums;
+        sums.assign(std::size_t(width), Lanes{0, 0, 0, 0});
+        for (int i = -radius; i <= radius; ++i) {
+            if (const uchar *p = ahead(i)) {
+                for (int x = 0; x < width; ++x) {
+                    sums[std::size_t(x)] += loadPixel(p + std::size_t(x) * 4);
+                }
+            }
+        }
+        const LaneDivider divide(window);
+        const Lanes zero = {0, 0, 0, 0};
+        for (int y = 0; y < height; ++y) {
+            uchar *out = bits + y * stride;
+            std::memcpy(ring + rowBytes * std::size_t(y % (radius + 1)), out, rowBytes);
+            const int leavingIndex = y - radius;
+            const uchar *leaving = leavingIndex < 0
+                                       ? (clamp ? first : none)
+                                       : ring + rowBytes * std::size_t(leavingIndex % (radius + 1));
+            const uchar *entering = ahead(y + radius + 1);
+            Lanes *sum = sums.data();
+            for (int x = 0; x < width; ++x) {
+                const std::size_t at = std::size_t(x) * 4;
+                storePixel(out + at, divide(sum[x]));
+                sum[x] += (entering != nullptr ? loadPixel(entering + at) : zero) -
+                          (leaving != nullptr ? loadPixel(leaving + at) : zero);
+            }
+        }
+        return;
+    }
     scratch.resize(rowBytes * std::size_t(height));
     for (int y = 0; y < height; ++y) {
         std::copy_n(bits + y * stride, rowBytes, scratch.data() + rowBytes * std::size_t(y));
@@ -270,37 +317,6 @@ void boxBlurColumns(uchar *bits, qsizetype stride, int width, int height, int ra
         }
         return scratch.data() + rowBytes * std::size_t(index);
     };
-    const int window = 2 * radius + 1;
-    if (window <= kWidestLaneBox) {
-        thread_local std::vector<Lanes> sums;
-        sums.assign(std::size_t(width), Lanes{0, 0, 0, 0});
-        for (int i = -radius; i <= radius; ++i) {
-            if (const uchar *p = rowAt(i)) {
-                for (int x = 0; x < width; ++x) {
-                    sums[std::size_t(x)] += loadPixel(p + std::size_t(x) * 4);
-                }
-            }
-        }
-        const LaneDivider divide(window);
-        for (int y = 0; y < height; ++y) {
-            uchar *out = bits + y * stride;
-            for (int x = 0; x < width; ++x) {
-                storePixel(out + std::size_t(x) * 4, divide(sums[std::size_t(x)]));
-            }
-            const uchar *leaving = rowAt(y - radius);
-            const uchar *entering = rowAt(y + radius + 1);
-            for (int x = 0; x < width; ++x) {
-                Lanes &sum = sums[std::size_t(x)];
-                if (entering != nullptr) {
-                    sum += loadPixel(entering + std::size_t(x) * 4);
-                }
-                if (leaving != nullptr) {
-                    sum -= loadPixel(leaving + std::size_t(x) * 4);
-                }
-            }
-        }
-        return;
-    }
     const BoxDivider divide(window);
     std::vector<std::uint32_t> sums(rowBytes, 0);
     const auto add = [&](int index, bool remove) {
