@@ -72,8 +72,10 @@ QApplication &application()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    static QApplication app(argc, argv);
-    return app;
+    // Left for the process to end with: Qt's font caches are gone by the time static objects
+    // are destroyed, and an application destroyed then crashes removing its fonts.
+    static QApplication *const app = new QApplication(argc, argv);
+    return *app;
 }
 
 struct Fixture

@@ -30,8 +30,10 @@ QApplication &application()
     static int argc = 1;
     static char name[] = "console_panel_bench";
     static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Left for the process to end with: Qt's font caches are gone by the time static objects
+    // are destroyed, and an application destroyed then crashes removing its fonts.
+    static QApplication *const app = new QApplication(argc, argv);
+    return *app;
 }
 
 /// The resident set size of this process, in MiB (Linux).

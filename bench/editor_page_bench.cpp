@@ -37,8 +37,10 @@ QApplication &application()
     static int argc = 1;
     static char name[] = "editor_page_bench";
     static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Left for the process to end with: Qt's font caches are gone by the time static objects
+    // are destroyed, and an application destroyed then crashes removing its fonts.
+    static QApplication *const app = new QApplication(argc, argv);
+    return *app;
 }
 
 double statusMiB(const char *field)

@@ -250,10 +250,12 @@ struct Page
     void build(std::shared_ptr<const core::ParsedFile> parsed)
     {
         file = std::move(parsed);
-        classes.clear();
+        classes = {};
         const core::WidgetClassInfo *page = nullptr;
         for (const core::WidgetClassInfo &info : file->classes) {
-            classes.emplace(info.name, &info);
+            if (!classes.contains(info.name)) {
+                classes.insert(info.name, &info);
+            }
             if (info.name == u"GlassPageWidget") {
                 page = &info;
             }

@@ -1,5 +1,7 @@
 #include "dart/arena.h"
 
+#include "base/per_thread.h"
+
 namespace pavlune::dart {
 
 namespace {
@@ -45,8 +47,8 @@ private:
 
 ChunkCache &chunkCache()
 {
-    thread_local ChunkCache cache;
-    return cache;
+    static PerThread<ChunkCache> caches;
+    return caches.get();
 }
 
 } // namespace

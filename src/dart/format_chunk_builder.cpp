@@ -366,6 +366,7 @@ LayoutResult ChunkBuilder::end(const QString &lineEnding, bool isCompilationUnit
     divideChunks();
     LineWriter::BlockCache cache;
     LineWriter writer(m_arena, lineEnding, m_pageWidth, *m_chunks, 0, cache);
+    writer.setCountsBlockOverflow(m_countsBlockOverflow);
     return writer.writeLines(isCompilationUnit);
 }
 

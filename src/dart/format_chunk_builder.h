@@ -51,6 +51,8 @@ public:
     /// `Chunk::softLength`); it only counts once `setSoftOverflow` turned that on.
     void write(QStringView text, bool mergeEmptySplits = true, bool soft = false);
     void setSoftOverflow(bool enabled) { m_softOverflow = enabled; }
+    /// Makes the layout pay for the overflowing lines of nested blocks too.
+    void setCountsBlockOverflow(bool enabled) { m_countsBlockOverflow = enabled; }
     void writeNewline(bool isDouble = false, bool flushLeft = false, bool nest = false);
     void writeSpace() { m_pendingSpace = true; }
     /// Drops a space that the next text would get.
@@ -185,6 +187,7 @@ private:
     int m_preventSplit = 0;
     int m_unsplitBlocks = 0;
     bool m_softOverflow = false;
+    bool m_countsBlockOverflow = false;
     /// A comment inside this block ends its line: the block cannot stay on one line.
     bool m_commentEndsLine = false;
 };

@@ -17,6 +17,7 @@ const BlockLayout &LineWriter::layoutBlock(const Chunk *block, int column)
         return found->second;
     }
     LineWriter child(m_arena, m_lineEnding, m_pageWidth, block->children, column, m_cache);
+    child.m_countsBlockOverflow = m_countsBlockOverflow;
     BlockLayout layout = child.solve();
     return m_cache.emplace(key, std::move(layout)).first->second;
 }
@@ -39,6 +40,7 @@ BlockLayout LineWriter::solve()
         LineSplitter splitter(*this, m_chunks.subspan(start, end - start), m_blockIndentation);
         layout.pieces.push_back(splitter.apply());
         layout.cost += layout.pieces.back().cost;
+        layout.overflow += layout.pieces.back().overflow;
     };
     std::size_t start = 0;
     for (std::size_t i = 0; i < m_chunks.size(); ++i) {

@@ -30,6 +30,8 @@ struct BlockLayout
 {
     std::vector<SplitSet> pieces;
     int cost = 0;
+    /// The characters past the page width of the lines chosen.
+    int overflow = 0;
 };
 
 /// Lays out a list of chunks: cuts it at the hard breaks that can be solved apart, runs a
@@ -48,6 +50,17 @@ public:
     LayoutResult writeLines(bool isCompilationUnit);
     /// The cost of a block's children when the block starts a line at `column`.
     int blockCost(const Chunk *block, int column) { return layoutBlock(block, column).cost; }
+    /// The characters of a block's children past the page width when the block starts a line
+    /// at `column`, or 0 unless `setCountsBlockOverflow` turned the count on.
+    int blockOverflow(const Chunk *block, int column)
+    {
+        return m_countsBlockOverflow ? layoutBlock(block, column).overflow : 0;
+    }
+    /// Whether a layout pays for the lines of its nested blocks that overflow (the tall style:
+    /// a block argument that moves its body to the right can push the body's lines past the
+    /// page). The overflow is then measured line by line, a text over several lines included.
+    void setCountsBlockOverflow(bool enabled) { m_countsBlockOverflow = enabled; }
+    bool measuresEachLine() const { return m_countsBlockOverflow; }
 
     int pageWidth() const { return m_pageWidth; }
     ChunkArena &arena() { return m_arena; }
@@ -76,6 +89,7 @@ private:
     std::span<Chunk *const> m_chunks;
     int m_blockIndentation;
     BlockCache &m_cache;
+    bool m_countsBlockOverflow = false;
 };
 
 } // namespace pavlune::dart::fmt

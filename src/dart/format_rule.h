@@ -67,6 +67,12 @@ public:
     virtual int numValues() const { return 2; }
     int fullySplitValue() const { return numValues() - 1; }
     virtual int cost() const { return m_cost; }
+    /// The cost of taking `value` (not `Unsplit`).
+    virtual int valueCost(int value) const
+    {
+        (void)value;
+        return cost();
+    }
     /// Changes the cost, before the line splitter has seen the rule.
     void setCost(int cost) { m_cost = cost; }
 
@@ -280,6 +286,27 @@ protected:
     {
         (void)chunk;
         return value == 2;
+    }
+};
+
+/// The tall style's split after `=` or `:` before a chain whose target is a call and whose last
+/// call has arguments: unsplit with the target whole; unsplit with the target split and the
+/// last call whole (`TargetSplits`, at no cost); or split after the operator. When both the
+/// target's and the last call's arguments split, the chain moves below the operator.
+class ChainAfterOperatorRule : public Rule
+{
+public:
+    static constexpr int TargetSplits = 1;
+
+    using Rule::Rule;
+    int numValues() const override { return 3; }
+    int valueCost(int value) const override { return value == TargetSplits ? 0 : cost(); }
+
+protected:
+    bool isSplitAtValue(int value, const Chunk *chunk) const override
+    {
+        (void)chunk;
+        return value != TargetSplits;
     }
 };
 

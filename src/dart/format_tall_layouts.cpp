@@ -413,7 +413,16 @@ void TallWalk::tallPatternAssignment(const DartPattern *pattern, const Token *eq
         const std::size_t patternEnd = builder->chunks().size();
         space();
         token(equals);
-        auto *rule = m_arena.rule<BlockPatternAssignRule>(tallAssignmentCost(value, true));
+        // From 3.8 a conditional rather splits before its `?` and `:` than moves below the
+        // `=`, as after a plain variable:
+        //
+        //     final (double? width, double? height) = scaled
+        //         ? currentSize()
+        //         : (null, null);
+        const bool conditional =
+            versionAtLeast(3, 8) && isa<ConditionalExpression>(withoutParentheses(value));
+        auto *rule = m_arena.rule<BlockPatternAssignRule>(tallAssignmentCost(value, true) +
+                                                          (conditional ? 1 : 0));
         builder->nestExpression(indent::Expression, true);
         tallAssignedValue(value, true, nullptr, rule);
         builder->unnest();
@@ -728,6 +737,107 @@ int TallWalk::tallAssignmentCost(const Expression *value, bool callsAreBlocks) c
     return splitCost;
 }
 
+const Expression *TallWalk::operatorChainTarget(const Expression *value) const
+{
+    if (!value || !versionAtLeast(3, 8)) {
+        return nullptr;
+    }
+    const Expression *chain = awaitedChain(value);
+    if (!isCallChain(chain)) {
+        return nullptr;
+    }
+    std::vector<Selector> calls;
+    const Expression *target = unwrapTarget(chain, calls);
+    if (calls.empty()) {
+        return nullptr;
+    }
+    const auto *last = dyn_cast<MethodInvocation>(calls.back().node);
+    if (!last || last->argumentList()->arguments().empty() ||
+        blockArgumentIndex(last->argumentList()->arguments()) >= 0) {
+        return nullptr;
+    }
+    const ArgumentList *arguments = nullptr;
+    if (const auto *call = dyn_cast<MethodInvocation>(target)) {
+        arguments = call->argumentList();
+    } else if (const auto *creation = dyn_cast<InstanceCreationExpression>(target)) {
+        arguments = creation->argumentList();
+    } else if (const auto *invocation = dyn_cast<FunctionExpressionInvocation>(target)) {
+        arguments = invocation->argumentList();
+    }
+    if (!arguments || arguments->arguments().empty()) {
+        return nullptr;
+    }
+    return target;
+}
+
+void TallWalk::splitTargetAndCallBelowOperator(std::size_t firstChunk, std::size_t targetEnd,
+                                               Rule *operatorRule)
+{
+    const auto &chunks = builder->chunks();
+    std::vector<Rule *> targetRules;
+    for (std::size_t i = firstChunk; i < targetEnd && i < chunks.size(); ++i) {
+        if (chunks[i]->isBlock && std::find(targetRules.begin(), targetRules.end(),
+                                            chunks[i]->rule) == targetRules.end()) {
+            targetRules.push_back(chunks[i]->rule);
+        }
+    }
+    Rule *callRule = nullptr;
+    for (std::size_t i = targetEnd; i < chunks.size(); ++i) {
+        if (chunks[i]->isBlock) {
+            callRule = chunks[i]->rule;
+        }
+    }
+    if (targetRules.empty() || !callRule || operatorRule->isHardened()) {
+        return;
+    }
+    for (Rule *targetRule : targetRules) {
+        if (targetRule == callRule) {
+            continue;
+        }
+        if (targetRule->isHardened() && callRule->isHardened()) {
+            operatorRule->harden();
+        } else if (targetRule->isHardened()) {
+            callRule->constrainWhenSplit(operatorRule);
+        } else if (callRule->isHardened()) {
+            targetRule->constrainWhenSplit(operatorRule);
+        } else {
+            targetRule->addRangeConstraint(1, INT_MAX, operatorRule, Rule::MustSplit);
+            operatorRule->addConstraint(ChainAfterOperatorRule::TargetSplits, callRule,
+                                        Rule::Unsplit);
+        }
+    }
+}
+
+bool TallWalk::arrowBodyCallMovesBelow(const Expression *value) const
+{
+    if (versionAtLeast(3, 8) || value != m_declarationArrowBody || !isCallChain(value)) {
+        return false;
+    }
+    std::vector<Selector> selectors;
+    unwrapTarget(value, selectors);
+    const auto *call = dyn_cast<MethodInvocation>(value);
+    if (!call || call->argumentList()->arguments().empty() ||
+        std::any_of(selectors.begin(), selectors.end() - 1,
+                    [](const Selector &selector) { return !selector.isProperty(); })) {
+        return false;
+    }
+    // A function literal argument that splits like a block keeps the call on the arrow's line:
+    //
+    //     Future close() => _serverSocket.close().whenComplete(
+    //       () => Future.wait([...]),
+    //     );
+    return std::none_of(call->argumentList()->arguments().begin(),
+                        call->argumentList()->arguments().end(),
+                        [this](const Expression *argument) {
+                            const auto *function = dyn_cast<FunctionExpression>(argument);
+                            if (!function) {
+                                return false;
+                            }
+                            const auto *body = dyn_cast<ExpressionFunctionBody>(function->body());
+                            return !body || canBlockSplit(body->expression(), true);
+                        });
+}
+
 const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreBlocks,
                                          const Token *marker, Rule *operatorRule)
 {
@@ -806,6 +916,21 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     if (headlineConditional && !operatorRule) {
         splitCost += 1;
     }
+    // From 3.8 a chain whose target's arguments and last call's arguments both split moves
+    // below the operator:
+    //
+    //     var merged =
+    //         configuration(
+    //           presets: {'bang': configuration(pauseAfterLoad: true)},
+    //         ).merge(
+    //           configuration(presets: {'qux': configuration(color: false)}),
+    //         );
+    const Expression *chainTarget = callsAreBlocks && !operatorRule && (block || headline)
+                                        ? operatorChainTarget(expression)
+                                        : nullptr;
+    if (!operatorRule && chainTarget) {
+        operatorRule = m_arena.rule<ChainAfterOperatorRule>(splitCost);
+    }
     Rule *assignRule =
         builder->startRule(operatorRule ? operatorRule : m_arena.rule<Rule>(splitCost));
     if (headlineConditional) {
@@ -866,6 +991,21 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
             headlineTarget = nullptr;
         }
     }
+    // So does a chain's target in parentheses that cannot split like a block, the chain
+    // splitting like a block after it (from 3.8):
+    //
+    //     final OutlinedBorder shape =
+    //         (theme.dayPeriodShape ?? defaults.dayPeriodShape).copyWith(
+    //           side: resolvedSide,
+    //         );
+    if (block && !headlineTarget && expression && versionAtLeast(3, 8) &&
+        isCallChain(awaitedChain(expression))) {
+        std::vector<Selector> calls;
+        const Expression *target = unwrapTarget(awaitedChain(expression), calls);
+        if (isa<ParenthesizedExpression>(target) && !canBlockSplit(target, true)) {
+            headlineTarget = target;
+        }
+    }
     // Type arguments that split at the start of a cascade or chain split the line after the
     // operator too (from 3.8):
     //
@@ -908,11 +1048,38 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     token(marker);
     const Node *outerTarget = std::exchange(m_headlineTarget, headlineTarget);
     const std::size_t outerTargetEnd = std::exchange(m_headlineTargetEnd, 0);
+    const bool arrowCallBelow =
+        expression && !callsAreBlocks && (block || headline) && arrowBodyCallMovesBelow(expression);
+    const Node *outerChainTarget = std::exchange(m_operatorChainTarget, chainTarget);
+    const std::size_t outerChainTargetEnd = std::exchange(m_operatorChainTargetEnd, 0);
     visit(value);
     m_headlineCascade = nullptr;
     m_assignedCascade = nullptr;
     m_headlineTarget = outerTarget;
     const std::size_t targetEnd = std::exchange(m_headlineTargetEnd, outerTargetEnd);
+    m_operatorChainTarget = outerChainTarget;
+    const std::size_t chainTargetEnd = std::exchange(m_operatorChainTargetEnd, outerChainTargetEnd);
+    if (chainTarget && chainTargetEnd > firstChunk) {
+        splitTargetAndCallBelowOperator(firstChunk, chainTargetEnd, assignRule);
+    }
+    // Up to 3.7 a declaration's `=>` body that is a chain of one call moves below the arrow
+    // rather than splits its arguments:
+    //
+    //     bool _matches(RealCall call) =>
+    //         _invocationMatcher.matches(call.invocation);
+    if (arrowCallBelow && !assignRule->isHardened()) {
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = chunks.size(); i > firstChunk; --i) {
+            if (chunks[i - 1]->isBlock) {
+                if (chunks[i - 1]->rule->isHardened()) {
+                    assignRule->harden();
+                } else if (chunks[i - 1]->rule != assignRule) {
+                    chunks[i - 1]->rule->constrainWhenSplit(assignRule);
+                }
+                break;
+            }
+        }
+    }
     if (headlineTarget) {
         const auto &chunks = builder->chunks();
         for (std::size_t i = firstChunk; i < targetEnd; ++i) {
@@ -1027,7 +1194,8 @@ bool TallWalk::targetSplitsAlone(const Expression *target) const
             }
         }
     }
-    if (!canBlockSplit(target, true)) {
+    // A multi-line string is no block here: the chain after it starts its own line.
+    if (!canBlockSplit(target, true) || isMultilineString(target)) {
         return false;
     }
     return !(versionAtLeast(3, 13) && hasSingleElement(target));

@@ -9,6 +9,7 @@ TallWalk::TallWalk(const SyntaxTree &tree, const ShortStyleRequest &request)
 {
     // From 3.13 a token may hang past the page width with the string or comment before it.
     m_rootBuilder.setSoftOverflow(versionAtLeast(3, 13));
+    m_rootBuilder.setCountsBlockOverflow(true);
 }
 
 void TallWalk::listComma(const Token *comma)
@@ -19,6 +20,25 @@ void TallWalk::listComma(const Token *comma)
     writePrecedingCommentsAndNewlines(comma);
     builder->write(lexeme(comma), true, true);
     m_lastToken = comma;
+}
+
+void TallWalk::visitParenthesizedExpression(const ParenthesizedExpression &node)
+{
+    // Comments that start the line after `(` and the expression below them line up with the
+    // `(`:
+    //
+    //     ? (
+    //       // A comment.
+    //       kIsWeb ? Image.network(path) : Image.file(File(path)))
+    const Token *first = node.expression()->beginToken();
+    if (first->commentCount == 0 ||
+        startLine(m_scan.comments[first->firstComment].offset) == endLine(node.leftParenthesis())) {
+        FormatWalker::visitParenthesizedExpression(node);
+        return;
+    }
+    token(node.leftParenthesis());
+    visit(node.expression());
+    token(node.rightParenthesis());
 }
 
 void TallWalk::unnestedStatement(const Token *semicolon, const Callback &body)
@@ -239,15 +259,13 @@ void TallWalk::visitConditionalExpression(const ConditionalExpression &node)
         visit(operand);
         if (branchIndent) {
             // Blocks indent from the branch's line already, and their closing brackets
-            // line up with it.
+            // line up with it. What follows a block (a nested conditional's `:`, the next
+            // call of a chain) indents like the rest of the branch.
             const auto &chunks = builder->chunks();
             for (std::size_t i = first; i < chunks.size(); ++i) {
-                // A nested conditional's `:` after a call indents like its `?`.
-                if (chunks[i]->isBlock ||
-                    (i > 0 && chunks[i - 1]->isBlock && !m_branchOperatorChunks.count(chunks[i]))) {
-                    continue;
+                if (!chunks[i]->isBlock) {
+                    chunks[i]->extraIndent += indent::Block;
                 }
-                chunks[i]->extraIndent += indent::Block;
             }
         }
     };
@@ -369,9 +387,10 @@ void TallWalk::visitExpressionFunctionBody(const ExpressionFunctionBody &node)
     if (owner && isa<FunctionExpression>(owner)) {
         owner = owner->parent();
     }
-    const bool stringOnItsLine = versionAtLeast(3, 8) && isMultilineString(node.expression()) &&
-                                 owner &&
-                                 (isa<MethodDeclaration>(owner) || isa<FunctionDeclaration>(owner));
+    const bool stringOnItsLine =
+        versionAtLeast(3, 8) && isMultilineString(node.expression()) && owner &&
+        (isa<MethodDeclaration>(owner) || isa<FunctionDeclaration>(owner) ||
+         literalStringBodyOnItsLine(node));
     // From 3.8 a function literal with an arrow body of its own starts on its own line too:
     //
     //     Middleware addMiddleware(Middleware other) =>
@@ -379,9 +398,42 @@ void TallWalk::visitExpressionFunctionBody(const ExpressionFunctionBody &node)
     const auto *function = dyn_cast<FunctionExpression>(node.expression());
     const bool curried =
         versionAtLeast(3, 8) && function && isa<ExpressionFunctionBody>(function->body());
+    const bool declaration =
+        owner && (isa<MethodDeclaration>(owner) || isa<FunctionDeclaration>(owner));
+    const Expression *outerBody =
+        std::exchange(m_declarationArrowBody, declaration ? node.expression() : nullptr);
     tallAssignedValue(node.expression(), false, nullptr,
                       stringOnItsLine || curried ? m_arena.hardRule() : nullptr);
+    m_declarationArrowBody = outerBody;
     token(node.semicolon());
+}
+
+bool TallWalk::literalStringBodyOnItsLine(const ExpressionFunctionBody &body) const
+{
+    // So does a function literal's multi-line string whose text starts on the line after its
+    // quotes, unless the literal is inside an interpolation:
+    //
+    //     (yaml) =>
+    //         '''
+    //     $yaml
+    //     ''',
+    if (!isa<FunctionExpression>(body.parent())) {
+        return false;
+    }
+    const QStringView first = lexeme(body.expression()->beginToken());
+    const qsizetype quotes =
+        first.indexOf(u"'''") >= 0 ? first.indexOf(u"'''") : first.indexOf(u"\"\"\"");
+    const QStringView rest = first.mid(quotes + 3);
+    const qsizetype lineEnd = rest.indexOf(u'\n');
+    if (quotes < 0 || lineEnd < 0 || !rest.left(lineEnd).trimmed().isEmpty()) {
+        return false;
+    }
+    for (const Node *node = body.parent(); node; node = node->parent()) {
+        if (isa<InterpolationExpression>(node)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void TallWalk::visitExpressionStatement(const ExpressionStatement &node)
@@ -508,9 +560,19 @@ void TallWalk::typeTest(const Node *expression, const Token *keyword, const Toke
     }
     builder->startSpan();
     builder->nestExpression();
-    builder->startLazyRule(m_arena.rule<Rule>());
+    Rule *rule = builder->startLazyRule(m_arena.rule<Rule>());
     builder->startBlockArgumentNesting();
     visit(expression);
+    // Up to 3.12 an operand holding a multi-line string (a call's argument) ends its line:
+    //
+    //     final map =
+    //         jsonDecode('''
+    //     {"a": 1}
+    //     ''')
+    //             as Map<String, dynamic>;
+    if (holdsMultilineString(expression)) {
+        rule->harden();
+    }
     split();
     token(keyword);
     token(bang);
@@ -520,6 +582,20 @@ void TallWalk::typeTest(const Node *expression, const Token *keyword, const Toke
     builder->endRule();
     builder->unnest();
     builder->endSpan();
+}
+
+bool TallWalk::holdsMultilineString(const Node *node) const
+{
+    const Token *end = node->endToken();
+    for (const Token *token = node->beginToken(); token; token = nextToken(token)) {
+        if (token->has(Token::Triple) && lexeme(token).contains(u'\n')) {
+            return true;
+        }
+        if (token == end) {
+            break;
+        }
+    }
+    return false;
 }
 
 void TallWalk::visitAsExpression(const AsExpression &node)
@@ -717,7 +793,9 @@ void TallWalk::visitDefaultFormalParameter(const DefaultFormalParameter &node)
         builder->unnest();
         return;
     }
+    m_parameterMetadataRule = nullptr;
     visit(node.parameter());
+    Rule *metadataRule = std::exchange(m_parameterMetadataRule, nullptr);
     if (!node.separator()) {
         return;
     }
@@ -727,8 +805,16 @@ void TallWalk::visitDefaultFormalParameter(const DefaultFormalParameter &node)
     }
     token(node.separator());
     builder->nestExpression(indent::Expression, true);
-    tallAssignedValue(node.defaultValue(), true);
+    const Chunk *valueSplit = tallAssignedValue(node.defaultValue(), true);
     builder->unnest();
+    // The line splits after the parameter's metadata before it splits after the `=`:
+    //
+    //     @Deprecated('Only for internal use.')
+    //     this.generateForPackageObjectiveC = false,
+    if (metadataRule && valueSplit && !valueSplit->rule->isHardened() &&
+        !metadataRule->isHardened()) {
+        valueSplit->rule->constrainWhenSplit(metadataRule);
+    }
 }
 
 void TallWalk::visitLibraryDirective(const LibraryDirective &node)
@@ -1020,15 +1106,29 @@ void TallWalk::visitInterpolationExpression(const InterpolationExpression &node)
 
 void TallWalk::visitNamedNode(const Token *name, const Token *colon, const Node *node, Rule *)
 {
-    builder->nestExpression();
+    // A collection after a line comment that ends the `:`'s line starts the next line at the
+    // argument's own indentation, as it would on the `:`'s line:
+    //
+    //     gestureRecognizers: //
+    //     <Factory<OneSequenceGestureRecognizer>>{
+    //       Factory<OneSequenceGestureRecognizer>(() => EagerGestureRecognizer()),
+    //     },
+    const auto *expression = dyn_cast<Expression>(node);
+    const bool unnested = expression && isCollectionLiteral(expression) &&
+                          hasHangingLineComment(expression->beginToken());
+    if (!unnested) {
+        builder->nestExpression();
+    }
     builder->startSpan();
     token(name);
     token(colon);
-    if (isa<Expression>(node)) {
+    if (expression) {
         // A named argument splits after its `:` as an assignment splits after its `=`.
-        tallAssignedValue(cast<Expression>(node), true);
+        tallAssignedValue(expression, true);
         builder->endSpan();
-        builder->unnest();
+        if (!unnested) {
+            builder->unnest();
+        }
         return;
     }
     space();
@@ -1147,7 +1247,12 @@ void TallWalk::visitConstructorInitializers(const FormalParameterList *parameter
     // All on the signature's line; the `:` on the next line and one initializer per
     // line below it; or, when the parameter list splits, the `:` after its closing
     // bracket and the initializers aligned below the first.
+    // The rule of the constructor's own list, not of a function-typed parameter's inside it.
     Rule *listRule = m_parameterListRule;
+    if (const auto own = m_parameterListRules.find(parameterList);
+        own != m_parameterListRules.end()) {
+        listRule = own->second;
+    }
     auto *rule =
         m_arena.rule<InitializerRule>(listRule != nullptr, listRule && listRule->isHardened());
     builder->startRule(rule);
@@ -1247,12 +1352,11 @@ void TallWalk::enumClauses(const EnumDeclaration &node)
     visitTallClauses(clauses, false, typeParameterRule(node.typeParameters()), bodyRule);
 }
 
-void TallWalk::visitMetadata(const NodeList<Annotation> &metadata)
+void TallWalk::annotationEnded(const Annotation &annotation)
 {
-    FormatWalker::visitMetadata(metadata);
-    if (!metadata.empty()) {
-        m_noBlankBeforeComments = nextToken(metadata.last()->endToken());
-    }
+    // A doc comment after an annotation, before the next one or the declaration or directive,
+    // follows it without a blank line.
+    m_noBlankBeforeComments = nextToken(annotation.endToken());
 }
 
 } // namespace pavlune::dart::fmt::walk

@@ -15,6 +15,7 @@ public:
     PAVLUNE_FORMAT_STYLE_VISIT_OVERRIDES
 
     void listComma(const Token *comma) override;
+    void visitParenthesizedExpression(const ParenthesizedExpression &node) override;
     void unnestedStatement(const Token *semicolon, const Callback &body) override;
     void loopVariableMetadata(const NodeList<Annotation> &metadata) override;
     void recordField(const TypeAnnotation *type, const Token *name) override;
@@ -23,9 +24,8 @@ public:
     void keepBlankLineBefore(Chunk *chunk, const Node *element, const Node *first) override;
     void elementComma(const Node *element, const Node *last, bool isSingleElementRecord) override;
     void indentTargetBlocks(CallChain &chain, Chunk *split) override;
-    /// A doc comment between the metadata and its declaration stays right below the
-    /// metadata.
-    void visitMetadata(const NodeList<Annotation> &metadata) override;
+    /// A doc comment after an annotation stays right below it.
+    void annotationEnded(const Annotation &annotation) override;
     bool targetSplitsAlone(const Expression *target) const override;
     void classClauses(const ClassDeclaration &node) override;
     void mixinClauses(const MixinDeclaration &node) override;
@@ -283,6 +283,18 @@ private:
     /// The chain that `value` awaits, or `value`.
     const Expression *awaitedChain(const Expression *value) const;
     int tallAssignmentCost(const Expression *value, bool callsAreBlocks) const;
+    /// The call target of a chain after `=` or `:` whose last call has arguments that are no
+    /// block argument: the target's and that call's arguments do not both split on the
+    /// operator's line (from 3.8). Otherwise null.
+    const Expression *operatorChainTarget(const Expression *value) const;
+    /// Up to 3.7 a declaration's `=>` body that is a chain of one call, none of whose arguments
+    /// is a function literal that splits like a block: its arguments split only after a split
+    /// at the arrow.
+    bool arrowBodyCallMovesBelow(const Expression *value) const;
+    /// Lets the arguments of the chain target written from `firstChunk` to `targetEnd` and
+    /// those of the last call after it both split only after a split at the operator.
+    void splitTargetAndCallBelowOperator(std::size_t firstChunk, std::size_t targetEnd,
+                                         Rule *operatorRule);
 
     /// The value after `=` or `=>` in the tall style. A block-like value splits inside before
     /// the line splits after the operator; any other value that splits inside splits there too.
@@ -331,6 +343,11 @@ private:
     /// `as`, `is` or `is!` after an operand. Up to 3.12 the line splits before the operator
     /// whenever either operand splits, and blocks in the left operand indent with the
     /// expression.
+    /// Whether a function literal's arrow body is a multi-line string that starts on its own
+    /// line (from 3.8).
+    bool literalStringBodyOnItsLine(const ExpressionFunctionBody &body) const;
+    /// Whether a multi-line string inside the node spans lines.
+    bool holdsMultilineString(const Node *node) const;
     void typeTest(const Node *expression, const Token *keyword, const Token *bang,
                   const TypeAnnotation *type);
 

@@ -442,6 +442,9 @@ void FormatWalker::visit(const Node *node)
     if (node == m_headlineTarget) {
         m_headlineTargetEnd = builder->chunks().size();
     }
+    if (node == m_operatorChainTarget) {
+        m_operatorChainTargetEnd = builder->chunks().size();
+    }
 }
 
 void FormatWalker::visit(const Node *node, const Callback &before, const Callback &after)
@@ -460,23 +463,27 @@ void FormatWalker::visit(const Node *node, const Callback &before, const Callbac
 
 void FormatWalker::visitMetadata(const NodeList<Annotation> &metadata)
 {
-    visitNodes(
-        metadata, [this] { newline(); }, [this] { newline(); });
+    for (const Annotation *annotation : metadata) {
+        visit(annotation);
+        newline();
+        annotationEnded(*annotation);
+    }
 }
 
 void FormatWalker::visitDirectiveMetadata(const Directive &directive)
 {
     const auto *unit = dyn_cast<CompilationUnit>(directive.parent());
     const bool isFirst = unit && unit->directives().first() == &directive;
-    visitNodes(
-        directive.metadata(), [this] { newline(); },
-        [this, isFirst] {
-            if (isFirst && blankLineAfterLibraryMetadata()) {
-                oneOrTwoNewlines();
-            } else {
-                newline();
-            }
-        });
+    for (const Annotation *annotation : directive.metadata()) {
+        visit(annotation);
+        if (annotation == directive.metadata().last() && isFirst &&
+            blankLineAfterLibraryMetadata()) {
+            oneOrTwoNewlines();
+        } else {
+            newline();
+        }
+        annotationEnded(*annotation);
+    }
 }
 
 void FormatWalker::visitParameterMetadata(const NodeList<Annotation> &metadata,
@@ -486,11 +493,12 @@ void FormatWalker::visitParameterMetadata(const NodeList<Annotation> &metadata,
         visitParameter();
         return;
     }
-    builder->startLazyRule();
+    Rule *rule = builder->startLazyRule();
     visitNodes(
         metadata, [this] { split(); }, [this] { split(); });
     visitParameter();
     builder->endRule();
+    m_parameterMetadataRule = rule;
 }
 
 void FormatWalker::simpleStatement(const Token *semicolon, const Callback &body)

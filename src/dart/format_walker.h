@@ -353,6 +353,8 @@ public:
     /// Whether a blank line stays after the metadata of the first directive, which may belong
     /// to the library (short style).
     virtual bool blankLineAfterLibraryMetadata() const = 0;
+    /// Called after each annotation of a declaration or directive and the line after it.
+    virtual void annotationEnded(const Annotation &) {}
 
     /// `token` is an operator, or the first token of an operand after one, inside an
     /// expression whose comments keep no blank lines around them (tall style); with
@@ -1230,6 +1232,8 @@ protected:
     /// The rule of the tall-style parameter list written last (a constructor's initializers
     /// follow it).
     Rule *m_parameterListRule = nullptr;
+    /// The rule of the split after the metadata of the parameter visited last.
+    Rule *m_parameterMetadataRule = nullptr;
     /// The rule of each tall-style parameter list written.
     std::unordered_map<const FormalParameterList *, Rule *> m_parameterListRules;
     /// The rule of the parameter list of the primary constructor just written (tall style),
@@ -1249,6 +1253,13 @@ protected:
     /// (tall style from 3.8).
     const Node *m_headlineTarget = nullptr;
     std::size_t m_headlineTargetEnd = 0;
+    /// The call target of a chain after `=` or `:` whose arguments and the last call's may not
+    /// both split on the operator's line, and the end of its chunks once written (tall style
+    /// from 3.8).
+    const Node *m_operatorChainTarget = nullptr;
+    /// The next value written is a function declaration's `=>` body (tall style).
+    const Expression *m_declarationArrowBody = nullptr;
+    std::size_t m_operatorChainTargetEnd = 0;
     /// The next function literal written follows `=` or `:` whose rule it ends before its body
     /// (tall style from 3.8).
     const FunctionExpression *m_operatorRuleFunction = nullptr;

@@ -165,7 +165,9 @@ SplitSet LineSplitter::apply()
         }
         state->expand(states, enqueue);
     }
-    return best->splits();
+    SplitSet result = best->splits();
+    result.overflow = best->overflowChars();
+    return result;
 }
 
 SolveState::SolveState(LineSplitter &splitter, std::vector<int> values)
@@ -413,17 +415,38 @@ void SolveState::calculateCost()
         if (chunk->isBlock) {
             if (split) {
                 cost += writer.blockCost(chunk, m_splits.columns[i]);
+                m_overflow += writer.blockOverflow(chunk, m_splits.columns[i]);
             } else {
                 length += chunk->unsplitBlockLength();
                 trailingSoft = 0;
             }
         }
-        length += int(chunk->text.size());
+        // A text over several lines (a multi-line string, a block comment starting its line):
+        // its first line ends the current line and its last line starts the next; the lines
+        // between stay where they are whatever the layout. A block comment over several lines
+        // inside a line counts whole, so that the code around it splits.
+        qsizetype lastBreak = -1;
+        if (writer.measuresEachLine()) {
+            lastBreak = chunk->text.lastIndexOf(u'\n');
+            if (lastBreak >= 0 && !(split && chunk->text.startsWith(u"/*")) &&
+                chunk->text.contains(u"/*")) {
+                lastBreak = -1;
+            }
+        }
+        if (lastBreak >= 0) {
+            length += int(chunk->text.indexOf(u'\n'));
+            trailingSoft = 0;
+            endLine(i + 1);
+            length = int(chunk->text.size() - lastBreak - 1);
+        } else {
+            length += int(chunk->text.size());
+        }
         if (chunk->isAllSoft()) {
             trailingSoft += chunk->softLength;
         } else {
             trailingSoft = chunk->softLength;
         }
+        trailingSoft = std::min(trailingSoft, length);
         if (chunk->commaSplit && !chunk->commaSplit->rule->isSplit(valueOf(chunk->commaSplit->rule),
                                                                    chunk->commaSplit)) {
             --length;
@@ -435,7 +458,7 @@ void SolveState::calculateCost()
 
     for (std::size_t i = 0; i < m_values.size(); ++i) {
         if (m_values[i] != Unbound && m_values[i] != Rule::Unsplit) {
-            cost += m_splitter.m_rules[i]->cost();
+            cost += m_splitter.m_rules[i]->valueCost(m_values[i]);
         }
     }
     endLine(chunks.size());

@@ -15,6 +15,8 @@ struct SplitSet
 {
     std::vector<int> columns;
     int cost = 0;
+    /// The characters past the page width, nested blocks included where they count.
+    int overflow = 0;
     bool shouldSplitAt(std::size_t index) const
     {
         return index < columns.size() && columns[index] != -1;

@@ -7,12 +7,16 @@
 #include "features/inspector/code_node_editor.h"
 #include "features/inspector/prop_editors.h"
 #include "features/pickers/color_picker.h"
+#include "ui/widgets/resize_handle.h"
 #include "ui/widgets/section.h"
+#include "ui/widgets/synced_text_field.h"
 #include "ui/widgets/tool_button.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <algorithm>
@@ -27,8 +31,8 @@ using testing::spinUntil;
 const QByteArray pageSource = "import 'package:flutter/material.dart';\n"
                               "import 'package:font_awesome_flutter/font_awesome_flutter.dart';\n"
                               "\n"
-                              "class HomePage extends StatelessWidget {\n"
-                              "  const HomePage({super.key});\n\n"
+                              "class PedidosRascunhosPageWidget extends StatelessWidget {\n"
+                              "  const PedidosRascunhosPageWidget({super.key});\n\n"
                               "  @override\n"
                               "  Widget build(BuildContext context) {\n"
                               "    return Scaffold(\n"
@@ -38,16 +42,20 @@ const QByteArray pageSource = "import 'package:flutter/material.dart';\n"
                               "          for (final n in [1, 2]) Text('n$n'),\n"
                               "          if (true) Text('sim'),\n"
                               "          FaIcon(FontAwesomeIcons.house),\n"
+                              "          Text('Bem vindo, ${Uri.base.queryParameters['nome']}',\n"
+                              "              style: Theme.of(context).textTheme.bodyMedium!\n"
+                              "                  .copyWith(fontSize: 16.0, letterSpacing: 0.0)),\n"
                               "        ],\n"
                               "      ),\n"
                               "    );\n"
                               "  }\n"
                               "}\n";
 
-const QString containerId = u"HomePage/body/children.0"_s;
-const QString loopId = u"HomePage/body/children.1"_s;
-const QString ifId = u"HomePage/body/children.2"_s;
-const QString faIconId = u"HomePage/body/children.3"_s;
+const QString containerId = u"PedidosRascunhosPageWidget/body/children.0"_s;
+const QString loopId = u"PedidosRascunhosPageWidget/body/children.1"_s;
+const QString ifId = u"PedidosRascunhosPageWidget/body/children.2"_s;
+const QString faIconId = u"PedidosRascunhosPageWidget/body/children.3"_s;
+const QString welcomeId = u"PedidosRascunhosPageWidget/body/children.4"_s;
 
 class EditorEndToEndInspector : public EditorEndToEndFixture
 {
@@ -282,6 +290,93 @@ TEST_F(EditorEndToEndInspector, IconRowPaintsAFontAwesomeGlyph)
         }
     }
     EXPECT_GT(inked, 20) << "no glyph in the icon row";
+}
+
+// At its narrowest the panel shows every row whole: a long interpolated text and a style written
+// as an expression (as FlutterFlow exports them) and a long class name push no field, badge,
+// link or text past the panel's right edge, nor cut one at its own, in either look.
+TEST_F(EditorEndToEndInspector, NothingIsWiderThanThePanelAtItsMinimumWidth)
+{
+    // A text of plain words first: its "Texto" row becomes an expression field in place.
+    const QString plainId = ifId + u"/then"_s;
+    ASSERT_TRUE(openProject({welcomeId, plainId}));
+    ASSERT_TRUE(select(plainId));
+    ASSERT_TRUE(spinUntil([&] { return panel->propRow(plainId + u":#0"_s) != nullptr; }));
+    ASSERT_TRUE(select(welcomeId));
+    ASSERT_TRUE(spinUntil([&] { return panel->propRow(welcomeId + u":style"_s) != nullptr; }));
+
+    // The handle left of the inspector, dragged far to the right: the panel stops at its minimum.
+    ui::ResizeHandle *handle = nullptr;
+    for (ui::ResizeHandle *each : page->findChildren<ui::ResizeHandle *>()) {
+        const int right = each->mapTo(page, QPoint(each->width(), 0)).x();
+        if (each->isVisible() && std::abs(right - panel->mapTo(page, QPoint()).x()) <= 1) {
+            handle = each;
+        }
+    }
+    ASSERT_NE(handle, nullptr);
+    const QPoint grip = handle->mapToGlobal(handle->rect().center());
+    const auto mouse = [](const QStringList &arguments) {
+        QProcess xdotool;
+        xdotool.start(u"xdotool"_s, arguments);
+        return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
+    };
+    ASSERT_TRUE(mouse({u"mousemove"_s, QString::number(grip.x()), QString::number(grip.y()),
+                       u"mousedown"_s, u"1"_s}));
+    for (const int dx : {20, 120, 400}) {
+        QTest::qWait(60);
+        ASSERT_TRUE(
+            mouse({u"mousemove"_s, QString::number(grip.x() + dx), QString::number(grip.y())}));
+    }
+    QTest::qWait(60);
+    ASSERT_TRUE(mouse({u"mouseup"_s, u"1"_s}));
+    ASSERT_TRUE(spinUntil([&] { return page->inspector()->width() == 260; }))
+        << page->inspector()->width();
+    panel = static_cast<inspector::PropertiesPanel *>(page->inspector());
+
+    for (const bool dark : {true, false}) {
+        SCOPED_TRACE(dark ? "dark look" : "light look");
+        settings->update([dark](core::Settings next) {
+            next.darkTheme = dark;
+            return next;
+        });
+        QTest::qWait(400);
+        ASSERT_EQ(panel->width(), 260);
+        // Every widget shown in the panel lies inside it, and a label or button is as wide as
+        // its text needs (else the text is cut at its own edge).
+        QStringList outside;
+        for (QWidget *each : panel->findChildren<QWidget *>()) {
+            if (!each->isVisible() || each->window() != panel->window() ||
+                qobject_cast<QScrollBar *>(each)) {
+                continue;
+            }
+            const QRect box(each->mapTo(panel, QPoint()), each->size());
+            const bool needsMore =
+                (qobject_cast<QLabel *>(each) || qobject_cast<QAbstractButton *>(each)) &&
+                each->width() < each->minimumSizeHint().width();
+            if (box.right() >= panel->width() || box.left() < 0 || needsMore) {
+                QString text;
+                if (auto *label = qobject_cast<QLabel *>(each)) {
+                    text = label->text();
+                } else if (auto *button = qobject_cast<QAbstractButton *>(each)) {
+                    text = button->text();
+                }
+                outside << u"%1 '%2' at %3..%4 (needs %5)"_s
+                               .arg(QString::fromLatin1(each->metaObject()->className()),
+                                    text.left(30))
+                               .arg(box.left())
+                               .arg(box.right())
+                               .arg(each->minimumSizeHint().width());
+            }
+        }
+        EXPECT_TRUE(outside.isEmpty()) << outside.join(u'\n').toStdString();
+        // The expression of one line shows it, as tall as the one-line "Máx. linhas".
+        inspector::PropEditor *text = panel->propRow(welcomeId + u":#0"_s);
+        inspector::PropEditor *lines = panel->propRow(welcomeId + u":maxLines"_s);
+        ASSERT_TRUE(text && text->expressionField() && lines);
+        ASSERT_NE(lines->findChild<QLineEdit *>(), nullptr);
+        EXPECT_EQ(text->expressionField()->field()->editor()->height(),
+                  lines->findChild<QLineEdit *>()->height());
+    }
 }
 
 } // namespace

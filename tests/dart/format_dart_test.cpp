@@ -113,6 +113,77 @@ INSTANTIATE_TEST_SUITE_P(
              "      'and on', () {\n    expect(1, 1);\n  });\n}\n",
              "// @dart=3.12\nvoid main() {\n  test('a long description that goes on '\n"
              "      'and on', () {\n    expect(1, 1);\n  });\n}\n"},
+        // Splitting the arguments would move the body to the right and push its lines further
+        // past the page than the description already is.
+        Case{"tallOverflowingTestDescriptionKeepsTheBlockArgument",
+             "// @dart=3.11\nvoid main() {\n  test('a description that runs two characters past "
+             "the width of this page', () {\n    // a comment that fills this line of the test "
+             "body right up to the page edge\n    expect(1, 1);\n  });\n}\n",
+             "// @dart=3.11\nvoid main() {\n  test('a description that runs two characters past "
+             "the width of this page', () {\n    // a comment that fills this line of the test "
+             "body right up to the page edge\n    expect(1, 1);\n  });\n}\n"},
+        // The lines of a block comment after its first stay where they are: only its first line
+        // moves with the body.
+        Case{"tallBlockCommentInABodyCountsLineByLine",
+             "// @dart=3.12\nvoid main() {\n  test(\n"
+             "    'a description that runs one character past the width of this page.',\n"
+             "    () {\n      /* a block comment\n       * over several lines\n"
+             "       * that all together hold\n       * more than a page of text\n       */\n"
+             "      expect(1, 1);\n    },\n  );\n}\n",
+             "// @dart=3.12\nvoid main() {\n  test(\n"
+             "    'a description that runs one character past the width of this page.',\n"
+             "    () {\n      /* a block comment\n       * over several lines\n"
+             "       * that all together hold\n       * more than a page of text\n       */\n"
+             "      expect(1, 1);\n    },\n  );\n}\n"},
+        // A call on a multi-line string starts its own line below the string's end.
+        Case{"tallCallOnAMultilineStringSplitsBeforeItsDot",
+             "// @dart=3.10\nvoid main() {\n  print(f(x, '''\nb\n'''.trim()));\n}\n",
+             "// @dart=3.10\nvoid main() {\n  print(\n    f(\n      x,\n      '''\nb\n'''\n"
+             "          .trim(),\n    ),\n  );\n}\n"},
+        Case{"tallCollectionAfterACommentedNamedArgumentColonKeepsTheArgumentsIndentation",
+             "// @dart=3.10\nvar m = f(\n  a: //\n      <int>{\n        1,\n      },\n);\n",
+             "// @dart=3.10\nvar m = f(\n  a: //\n  <int>{1},\n);\n"},
+        Case{"tallConditionalAfterARecordPatternSplitsAtItsOperatorsFrom3_8",
+             "// @dart=3.8\nvoid f() {\n  final (double? width, double? height) = scaled ? "
+             "currentMarkerSize() : (null, null);\n}\n",
+             "// @dart=3.8\nvoid f() {\n  final (double? width, double? height) = scaled\n"
+             "      ? currentMarkerSize()\n      : (null, null);\n}\n"},
+        Case{"tallConditionalAfterARecordPatternMovesBelowTheEqualsUpTo3_7",
+             "// @dart=3.7\nvoid f() {\n  final (double? width, double? height) = scaled ? "
+             "currentMarkerSize() : (null, null);\n}\n",
+             "// @dart=3.7\nvoid f() {\n  final (double? width, double? height) =\n"
+             "      scaled ? currentMarkerSize() : (null, null);\n}\n"},
+        Case{"tallDocCommentAfterAnAnnotationFollowsIt",
+             "// @dart=3.9\n@TestOn('browser')\n/// Tests.\nlibrary;\n\n@A()\n/// Doc.\n@B()\n"
+             "class C {}\n",
+             "// @dart=3.9\n@TestOn('browser')\n/// Tests.\nlibrary;\n\n@A()\n/// Doc.\n@B()\n"
+             "class C {}\n"},
+        Case{"tallCastOfACallOnAMultilineStringSplitsBeforeAsUpTo3_12",
+             "// @dart=3.10\nvar m = decode('''\n{}\n''') as Map;\n",
+             "// @dart=3.10\nvar m =\n    decode('''\n{}\n''')\n        as Map;\n"},
+        Case{"tallCastOfACallOnAMultilineStringStaysFrom3_13",
+             "// @dart=3.13\nvar m = decode('''\n{}\n''') as Map;\n",
+             "// @dart=3.13\nvar m = decode('''\n{}\n''') as Map;\n"},
+        Case{"tallInitializersAfterAFunctionTypedParameterSplitTogether",
+             "// @dart=3.8\nclass C {\n  C(K Function(T) keyOf, Comparator<K> compare) : _keyOf = "
+             "keyOf, _compare = compare;\n}\n",
+             "// @dart=3.8\nclass C {\n  C(K Function(T) keyOf, Comparator<K> compare)\n"
+             "    : _keyOf = keyOf,\n      _compare = compare;\n}\n"},
+        Case{"tallAnnotatedParameterSplitsAfterItsMetadataBeforeItsDefaultValue",
+             "// @dart=3.10\nclass C {\n  const C({\n    @Deprecated('Only for internal use.') "
+             "this.generateForPackageObjectiveC = false,\n  });\n}\n",
+             "// @dart=3.10\nclass C {\n  const C({\n    @Deprecated('Only for internal use.')\n"
+             "    this.generateForPackageObjectiveC = false,\n  });\n}\n"},
+        Case{"tallMultilineStringBodyOfAFunctionLiteralMovesBelowTheArrowFrom3_8",
+             "// @dart=3.8\nvar f = g('a', (yaml) => '''\n$yaml\n''');\n",
+             "// @dart=3.8\nvar f = g(\n  'a',\n  (yaml) =>\n      '''\n$yaml\n''',\n);\n"},
+        Case{"tallMultilineStringBodyOfAFunctionLiteralStaysWithTextOnItsFirstLine",
+             "// @dart=3.8\nvar f = g('a', (yaml) => '''$yaml\nx\n''');\n",
+             "// @dart=3.8\nvar f = g(\n  'a',\n  (yaml) => '''$yaml\nx\n''',\n);\n"},
+        Case{
+            "tallCommentAfterAParenthesisInAConditionalBranchLinesUpWithIt",
+            "// @dart=3.10\nvar w = c\n    ? (\n      // A comment.\n      a ? b : d)\n    : e;\n",
+            "// @dart=3.10\nvar w = c\n    ? (\n      // A comment.\n      a ? b : d)\n    : e;\n"},
         // A line comment on the line of a comma the tall style moves stays out of the line
         // comment before that comma.
         Case{"tallCommentAfterMovedCommaKeepsItsLine",
@@ -763,6 +834,98 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.12\nvoid f() {\n  final DividerThemeData? defaults = context != null\n"
              "      ? Theme.of(context).useMaterial3\n            ? _DividerDefaultsM3(context)\n"
              "            : _DividerDefaultsM2(context)\n      : null;\n}\n"},
+        // From 3.8 every call of a chain split in a conditional branch indents past the branch's
+        // operator, the calls after one with arguments too.
+        Case{"tallSplitChainInAConditionalBranchIndentsEveryCall",
+             "// @dart=3.11\nvoid f() {\n  final indentationToRemove = lines.isEmpty ? 0 : lines"
+             ".where((String line) => line.trim().isNotEmpty).map((String line) => line.length - "
+             "line.trimLeft().length).reduce(min);\n}\n",
+             "// @dart=3.11\nvoid f() {\n  final indentationToRemove = lines.isEmpty\n"
+             "      ? 0\n      : lines\n            .where((String line) => "
+             "line.trim().isNotEmpty)\n"
+             "            .map((String line) => line.length - line.trimLeft().length)\n"
+             "            .reduce(min);\n}\n"},
+        // From 3.8 a chain after `=` or `:` whose target's arguments and last call's arguments
+        // both split moves below the operator; the target's alone splits on its line. In 3.7
+        // the chain stays on the operator's line.
+        Case{"tallChainWithSplitTargetAndLastCallMovesBelowTheOperatorFrom3_8",
+             "// @dart=3.10\nvoid f() {\n  var merged = configuration(presets: {'bang': "
+             "configuration(pauseAfterLoad: true), 'qux': configuration(color: "
+             "true)}).merge(configuration(presets: {'qux': configuration(color: false), "
+             "'zap': configuration(help: true)}));\n  f(style: "
+             "OutlinedButton.styleFrom(shape: const RoundedRectangleBorder(), minimumSize: "
+             "const Size(64, 36)).copyWith(side: "
+             "WidgetStateProperty.resolveWith<BorderSide>(resolveTheSide)));\n"
+             "  x = TestCaseSelector(dimensions: aaaaaaaaaaaaaaaaaa, interactionGroups: "
+             "bbbbbbbbbbbbbbbbbbbb).selectAndValidate(tableUri: uri);\n"
+             "}\n",
+             "// @dart=3.10\nvoid f() {\n  var merged =\n      configuration(\n"
+             "        presets: {\n          'bang': configuration(pauseAfterLoad: true),\n"
+             "          'qux': configuration(color: true),\n        },\n"
+             "      ).merge(\n        configuration(\n          presets: {\n"
+             "            'qux': configuration(color: false),\n"
+             "            'zap': configuration(help: true),\n          },\n"
+             "        ),\n      );\n  f(\n    style:\n        OutlinedButton.styleFrom(\n"
+             "          shape: const RoundedRectangleBorder(),\n"
+             "          minimumSize: const Size(64, 36),\n        ).copyWith(\n"
+             "          side: WidgetStateProperty.resolveWith<BorderSide>(resolveTheSide),\n"
+             "        ),\n  );\n  x = TestCaseSelector(\n    dimensions: aaaaaaaaaaaaaaaaaa,\n"
+             "    interactionGroups: bbbbbbbbbbbbbbbbbbbb,\n  ).selectAndValidate(tableUri: "
+             "uri);\n}\n"},
+        Case{"tallChainWithSplitTargetAndLastCallStaysAfterTheOperatorIn3_7",
+             "// @dart=3.7\nvoid f() {\n  var merged = configuration(presets: {'bang': "
+             "configuration(pauseAfterLoad: true), 'qux': configuration(color: "
+             "true)}).merge(configuration(presets: {'qux': configuration(color: false), "
+             "'zap': configuration(help: true)}));\n}\n",
+             "// @dart=3.7\nvoid f() {\n  var merged = configuration(\n"
+             "    presets: {\n      'bang': configuration(pauseAfterLoad: true),\n"
+             "      'qux': configuration(color: true),\n    },\n"
+             "  ).merge(\n    configuration(\n      presets: {\n"
+             "        'qux': configuration(color: false),\n        'zap': configuration(help: "
+             "true),\n      },\n    ),\n  );\n}\n"},
+        // Up to 3.7 a declaration's `=>` body that is a chain of one call moves below the arrow
+        // rather than splits the call's arguments; a function literal argument that splits like
+        // a block keeps it on the arrow's line, and so does a function literal's own `=>`.
+        Case{"tallArrowBodyChainOfOneCallMovesBelowTheArrowIn3_7",
+             "// @dart=3.7\nclass A {\n  bool _matchesInvocation(RealCall realCall) => "
+             "_invocationMatcher.matches(realCall.invocation);\n"
+             "  Iterable<String> _namedArgs(Invocation invocation) => "
+             "invocation.namedArguments.keys.map((name) => '${_symbolToString(name)}: "
+             "${invocation.namedArguments[name]}');\n  Future close({bool force = false}) => "
+             "_serverSocket.close().whenComplete(() => "
+             "Future.wait([_http11Server.close(force: force), _http2Server.close(force: "
+             "force)]));\n}\nvoid f() {\n  verify(() => linter.analyze(uri: any(named: "
+             "'uri'), content: any(named: 'content')));\n}\n",
+             "// @dart=3.7\nclass A {\n  bool _matchesInvocation(RealCall realCall) =>\n"
+             "      _invocationMatcher.matches(realCall.invocation);\n"
+             "  Iterable<String> _namedArgs(Invocation invocation) =>\n"
+             "      invocation.namedArguments.keys.map(\n        (name) =>\n"
+             "            '${_symbolToString(name)}: ${invocation.namedArguments[name]}',\n"
+             "      );\n  Future close({bool force = false}) => "
+             "_serverSocket.close().whenComplete(\n    () => Future.wait([\n"
+             "      _http11Server.close(force: force),\n      _http2Server.close(force: "
+             "force),\n    ]),\n  );\n}\n\nvoid f() {\n  verify(\n"
+             "    () => linter.analyze(\n      uri: any(named: 'uri'),\n"
+             "      content: any(named: 'content'),\n    ),\n  );\n"
+             "}\n"},
+        // From 3.8 a chain after `=` whose target in parentheses cannot split like a block moves
+        // below the operator with its target whole, its last call splitting like a block.
+        Case{"tallChainOnAParenthesizedTargetMovesBelowTheEqualsWhole",
+             "// @dart=3.10\nvoid f() {\n  final OutlinedBorder resolvedShape = "
+             "(timePickerTheme.dayPeriodShape ?? defaultTheme.dayPeriodShape).copyWith(side: "
+             "resolvedSide);\n  final shortcodeToEmoji = (await "
+             "downloadJson(_emojisJsonRawUrl) as Map<String, dynamic>).map((String alias, "
+             "dynamic filename) => MapEntry(alias, "
+             "parseGitHubFilenameIntoUnicodeString(filename as String)));\n"
+             "}\n",
+             "// @dart=3.10\nvoid f() {\n  final OutlinedBorder resolvedShape =\n"
+             "      (timePickerTheme.dayPeriodShape ?? "
+             "defaultTheme.dayPeriodShape).copyWith(\n        side: resolvedSide,\n"
+             "      );\n  final shortcodeToEmoji =\n      (await "
+             "downloadJson(_emojisJsonRawUrl) as Map<String, dynamic>).map(\n"
+             "        (String alias, dynamic filename) => MapEntry(\n"
+             "          alias,\n          parseGitHubFilenameIntoUnicodeString(filename as "
+             "String),\n        ),\n      );\n}\n"},
         // Behind `})` an initializer's binary value below its `=` keeps every operand at the
         // first one's column.
         Case{"tallInitializerBinaryOperandsBehindSplitParametersLineUp",

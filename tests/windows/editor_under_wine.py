@@ -15,6 +15,8 @@ Checks, each printed as one line:
   - an edit end to end: the text selected, typed into the inspector, Ctrl+S writes exactly that
     line into the CRLF file; Ctrl+Z and Ctrl+S give the file's first bytes back;
   - the project folder is watched: a file changed outside the editor shows the conflict banner.
+  - a larger project (sixty pages, read on several threads) opens, its first page is drawn and
+    the editor keeps running.
 
 PAVLUNE_WINE_SHOTS names a folder for screenshots of the screen at each step (optional).
 """
@@ -87,6 +89,79 @@ def start(environment=None, **options):
                             env={**os.environ, **(environment or {})}, **options)
 
 
+def fill_screen(window):
+    """The editor's window given the screen's size; sets the window's place and size.
+
+    Once the splash, also titled Pavlune, has gone, the one window left is the editor's.
+    It opens maximized; with no window manager on the virtual display, its X window keeps the
+    size it had before (wine marks it full-screen and leaves the resizing to the manager), so
+    it is given the screen's size here, as a window manager would."""
+    global left, top, width, height
+    screen_size = (xdotool("getdisplaygeometry") or "1920 1080").split()
+    xdotool("windowsize", window, *screen_size)
+    time.sleep(2)
+    geometry = dict(line.split("=", 1) for line in
+                    (xdotool("getwindowgeometry", "--shell", window) or "").splitlines())
+    left, top = int(geometry.get("X", 0)), int(geometry.get("Y", 0))
+    width, height = int(geometry.get("WIDTH", 0)), int(geometry.get("HEIGHT", 0))
+    say(f"info the window is {width}x{height} at {left},{top}")
+    return window
+
+
+def recent_settings(folder, name):
+    """A settings file that lists the project in `folder` as the one recent project."""
+    return ('{"welcomeDone": true, "dailyVersion": false, "formatOnSave": false, '
+            '"recent": [{"path": "' + windows_path(folder).replace("\\", "\\\\") +
+            '", "name": "' + name + '", "openedAt": "2026-01-02T10:00:00.000"}]}')
+
+
+def write_larger_project(folder, pages=60, rows=40):
+    """A project of many pages, each a screen of rows under an app bar of one colour: its files
+    are parsed on several threads, which then end (the way a real export of a hundred files
+    is read)."""
+    (folder / "lib" / "pages").mkdir(parents=True)
+    (folder / "pubspec.yaml").write_text(
+        "name: vendas\nenvironment:\n  sdk: ^3.4.0\ndependencies:\n  flutter:\n"
+        "    sdk: flutter\n")
+    for number in range(pages):
+        row_sources = "".join(
+            "              Padding(\n"
+            "                padding: const EdgeInsets.symmetric(horizontal: 16, vertical: 4),\n"
+            "                child: Row(\n"
+            "                  children: [\n"
+            "                    const Icon(Icons.shopping_cart, size: 20),\n"
+            f"                    Expanded(child: Text('Produto {number}.{row}')),\n"
+            f"                    Text('R\\$ {row},90', style: const TextStyle(fontSize: 12)),\n"
+            "                  ],\n"
+            "                ),\n"
+            "              ),\n" for row in range(rows))
+        (folder / "lib" / "pages" / f"pagina_{number:02}_widget.dart").write_text(
+            "import 'package:flutter/material.dart';\n\n"
+            f"class Pagina{number:02}Widget extends StatefulWidget {{\n"
+            f"  const Pagina{number:02}Widget({{super.key}});\n\n"
+            "  @override\n"
+            f"  State<Pagina{number:02}Widget> createState() => _Pagina{number:02}WidgetState();\n"
+            "}\n\n"
+            f"class _Pagina{number:02}WidgetState extends State<Pagina{number:02}Widget> {{\n"
+            "  @override\n"
+            "  Widget build(BuildContext context) {\n"
+            "    return Scaffold(\n"
+            "      appBar: AppBar(\n"
+            "        backgroundColor: const Color(0xFF2E7D32),\n"
+            f"        title: const Text('Página {number}'),\n"
+            "      ),\n"
+            "      body: SingleChildScrollView(\n"
+            "        child: Column(\n"
+            "          children: [\n"
+            f"{row_sources}"
+            "          ],\n"
+            "        ),\n"
+            "      ),\n"
+            "    );\n"
+            "  }\n"
+            "}\n")
+
+
 def roaming_folder():
     """The user's roaming application-data folder in the wine prefix."""
     return prefix / "drive_c" / "users" / getpass.getuser() / "AppData" / "Roaming"
@@ -145,9 +220,7 @@ page_source = (b"import 'package:flutter/material.dart';\r\n\r\n"
 page.write_bytes(page_source)
 data.mkdir(parents=True, exist_ok=True)
 settings = data / "settings.json"
-settings_text = ('{"welcomeDone": true, "dailyVersion": false, "formatOnSave": false, '
-                 '"recent": [{"path": "' + windows_path(project).replace("\\", "\\\\") +
-                 '", "name": "loja", "openedAt": "2026-01-02T10:00:00.000"}]}')
+settings_text = recent_settings(project, "loja")
 settings.write_text(settings_text)
 
 editor = start(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -170,19 +243,7 @@ try:
     check(editor.poll() is None and len(editor_windows()) == 1,
           "the first editor keeps running, with one window")
 
-    # The splash, also titled Pavlune, has gone by now: the one window left is the editor's.
-    # It opens maximized; with no window manager on the virtual display, its X window keeps the
-    # size it had before (wine marks it full-screen and leaves the resizing to the manager), so
-    # it is given the screen's size here, as a window manager would.
-    window = (editor_windows() or [window])[0]
-    screen_size = (xdotool("getdisplaygeometry") or "1920 1080").split()
-    xdotool("windowsize", window, *screen_size)
-    time.sleep(2)
-    geometry = dict(line.split("=", 1) for line in
-                    (xdotool("getwindowgeometry", "--shell", window) or "").splitlines())
-    left, top = int(geometry.get("X", 0)), int(geometry.get("Y", 0))
-    width, height = int(geometry.get("WIDTH", 0)), int(geometry.get("HEIGHT", 0))
-    say(f"info the window is {width}x{height} at {left},{top}")
+    window = fill_screen((editor_windows() or [window])[0])
 
     def click(x, y):
         """A left click at (x, y) in the window's coordinates."""
@@ -297,6 +358,40 @@ try:
         screenshot("conflict")
         check(bool(grew), "a change made outside shows the conflict banner "
               f"(banner rows {rows_before} before)")
+finally:
+    stop(editor)
+
+# 6. A larger project opens: its files are parsed on helper threads that end once they are read,
+# and its first page is drawn on the canvas (its app bar's green on the screen).
+larger = work / "vendas"
+write_larger_project(larger)
+settings.write_text(recent_settings(larger, "vendas"))
+editor = start(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+try:
+    # The editor's window, not the host's splash (also titled Pavlune, a few hundred pixels wide).
+    def wide_windows():
+        def window_width(found):
+            geometry = xdotool("getwindowgeometry", "--shell", found) or ""
+            return int(dict(line.split("=", 1) for line in geometry.splitlines()).get("WIDTH", 0))
+        return [found for found in editor_windows() if window_width(found) >= 800]
+    shown = wait_for(wide_windows, 180)
+    if check(bool(shown), "the editor starts again, listing the larger project"):
+        time.sleep(3)
+        window = fill_screen(shown[0])
+        card_spot = find_card()
+        click(*(card_spot or (370, 266)))
+        app_bar = bytes((0x2E, 0x7D, 0x32))
+
+        def page_drawn():
+            pixel = grab()
+            return any(pixel(x, y) == app_bar
+                       for y in range(100, height - 100, 10) for x in range(300, width - 300, 10))
+        drawn = wait_for(lambda: editor.poll() is not None or page_drawn(), 180)
+        time.sleep(5)
+        screenshot("larger")
+        check(drawn and editor.poll() is None and bool(editor_windows()),
+              f"the larger project ({len(list(larger.glob('lib/pages/*.dart')))} pages) opens, "
+              "its first page is drawn and the editor keeps running")
 finally:
     stop(editor)
 

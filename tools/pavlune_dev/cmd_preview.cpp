@@ -195,18 +195,16 @@ ProjectInputs projectInputs(const core::EditorController &controller, const Opti
     const core::EditorState &state = controller.state();
     ProjectInputs inputs;
     inputs.environment = interpreter::projectEnvironmentInputs(state);
-    for (const auto &[name, info] : state.classes()) {
-        inputs.classes.emplace(name, info);
-    }
+    inputs.classes = state.classes();
     if (options.onlyClass.isEmpty()) {
         for (const core::WidgetClassInfo *info : state.pages()) {
             if (info->root) {
                 inputs.chosen.push_back(info);
             }
         }
-    } else if (const auto found = inputs.classes.find(options.onlyClass);
-               found != inputs.classes.end() && found->second->root) {
-        inputs.chosen.push_back(found->second);
+    } else if (const core::WidgetClassInfo *const *found = inputs.classes.find(options.onlyClass);
+               found != nullptr && (*found)->root) {
+        inputs.chosen.push_back(*found);
     }
     inputs.environment.screenSize = options.device.screenSize();
     return inputs;
@@ -296,20 +294,17 @@ std::optional<qint64> editedFrame(core::EditorController &controller,
     Stopwatch timer(options.cpu);
     interpreter::PageEnvironmentInputs inputs = interpreter::projectEnvironmentInputs(*edited);
     inputs.screenSize = options.device.screenSize();
-    interpreter::ProjectClasses classes;
-    for (const auto &[name, each] : edited->classes()) {
-        classes.emplace(name, each);
-    }
-    const auto page = classes.find(info.name);
+    const interpreter::ProjectClasses classes = edited->classes();
+    const core::WidgetClassInfo *const *page = classes.find(info.name);
     std::optional<qint64> time;
-    if (page != classes.end() && page->second->root) {
-        inputs.page = page->second;
+    if (page != nullptr && (*page)->root) {
+        inputs.page = *page;
         interpreter::PreviewScope pass = scope;
         pass.projectClasses = &classes;
         pass.memo = std::make_shared<interpreter::PassMemo>();
         pass.env = std::make_shared<core::EvalEnv>(interpreter::pageEnvironment(inputs));
         const interpreter::Interpreter interpreter;
-        engine::WidgetPtr built = interpreter.build(*page->second->root, pass);
+        engine::WidgetPtr built = interpreter.build(*(*page)->root, pass);
         pass.widgetCache->advance();
         view.setRoot(engine::make<engine::Theme>(*inputs.theme, built));
         view.drawFrame();

@@ -1,5 +1,7 @@
 #include "core/editor/editor_state.h"
 
+#include "base/per_thread.h"
+#include "core/editor/class_map.h"
 #include "core/editor/deleted_marker.h"
 #include "platform/path_rules.h"
 
@@ -255,13 +257,19 @@ private:
 
 // The index of the parses last asked about. States live on the thread that made them; each
 // thread keeps its own. The index holds no parse alive.
+const std::shared_ptr<const ClassIndex> &sharedClassIndex(const ParsedFiles &parsed)
+{
+    static PerThread<std::shared_ptr<const ClassIndex>> lasts;
+    std::shared_ptr<const ClassIndex> &last = lasts.get();
+    if (!last || !last->isFor(parsed)) {
+        last = std::make_shared<const ClassIndex>(parsed, last.get());
+    }
+    return last;
+}
+
 const ClassIndex &classIndex(const ParsedFiles &parsed)
 {
-    thread_local std::unique_ptr<const ClassIndex> last;
-    if (!last || !last->isFor(parsed)) {
-        last = std::make_unique<const ClassIndex>(parsed, last.get());
-    }
-    return *last;
+    return *sharedClassIndex(parsed);
 }
 
 } // namespace
@@ -302,6 +310,12 @@ EditorState EditorState::copyWith(const EditorStateChanges &changes) const
 OrderedMap<const WidgetClassInfo *> EditorState::classes() const
 {
     return classIndex(parsed).classes;
+}
+
+std::shared_ptr<const ClassMap> classMap(const EditorState &state)
+{
+    const std::shared_ptr<const ClassIndex> &index = sharedClassIndex(state.parsed);
+    return {index, &index->classes};
 }
 
 const WidgetClassInfo *EditorState::current() const

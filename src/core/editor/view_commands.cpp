@@ -4,6 +4,7 @@
 
 #include "core/editor/view_commands.h"
 
+#include "core/editor/class_map.h"
 #include "core/editor/deleted_marker.h"
 #include "core/edits/widget_ops.h"
 #include "core/project/project_file_reader.h"
@@ -36,7 +37,7 @@ void ViewCommands::openCodeFile(const std::optional<QString> &path)
 void ViewCommands::openClass(const QString &name)
 {
     const Transaction transaction(m_editor);
-    if (!state().classes().contains(name)) {
+    if (!classMap(state())->contains(name)) {
         return;
     }
     setState(state().copyWith({.currentClass = name, .selectedId = name}));

@@ -4,6 +4,8 @@
 #include "core/project/project_file_reader.h"
 #include "core/project/project_worker.h"
 #include "core/widget_tree/dart_file_parser.h"
+#include "dart/parser.h"
+#include "dart/syntax_tree.h"
 #include "platform/path_rules.h"
 
 #include <QFileInfo>
@@ -73,6 +75,11 @@ struct ChannelCloser
     std::shared_ptr<ProgressChannel> channel;
     ~ChannelCloser() { channel->close(); }
 };
+
+// Files at least this long (in UTF-16 code units) keep their syntax trees between the two
+// passes of the reading, while the kept files stay within the total.
+constexpr qsizetype kKeptTreeLength = 256 * 1024;
+constexpr qsizetype kKeptTreesLength = 32 * 1024 * 1024;
 
 // Runs `work(i)` for every index below `count`, on the calling thread and on helper threads of
 // its own (one fewer than the cores the process may use), and returns when all have run. When
@@ -151,10 +158,21 @@ ProjectSnapshot loadProjectSync(const QString &projectFolder, const LoadProgress
     }
 
     // Every class name is known before the first parse, so a file sees the widgets that
-    // files after it declare. The names are gathered per file and joined in file order.
+    // files after it declare. The names are gathered per file and joined in file order. A
+    // long file keeps its syntax tree for the second pass instead of being parsed again (the
+    // others wait for it); shorter files are parsed again, so that the trees of a whole
+    // project are never held at once.
     std::vector<QStringList> declared(static_cast<size_t>(total));
-    forEachIndex(total,
-                 [&](int i) { declared[size_t(i)] = collectWidgetClassNames(texts[size_t(i)]); });
+    std::vector<std::shared_ptr<const dart::SyntaxTree>> trees(static_cast<size_t>(total));
+    std::atomic<qsizetype> keptLength = 0;
+    forEachIndex(total, [&](int i) {
+        const QString &text = texts[size_t(i)];
+        std::shared_ptr<const dart::SyntaxTree> tree = dart::parseCompilationUnit(text);
+        declared[size_t(i)] = collectWidgetClassNames(*tree);
+        if (text.size() >= kKeptTreeLength && (keptLength += text.size()) <= kKeptTreesLength) {
+            trees[size_t(i)] = std::move(tree);
+        }
+    });
     QStringList widgetNames;
     QSet<QString> widgetNameSet;
     for (const QStringList &names : declared) {
@@ -174,7 +192,11 @@ ProjectSnapshot loadProjectSync(const QString &projectFolder, const LoadProgress
     int parsed = 0;
     forEachIndex(total, [&](int i) {
         const QString &text = texts[size_t(i)];
-        files[size_t(i)] = parseDartFile(paths[i], text, widgetNameSet);
+        if (const std::shared_ptr<const dart::SyntaxTree> tree = std::move(trees[size_t(i)])) {
+            files[size_t(i)] = parseDartFile(paths[i], text, widgetNameSet, *tree);
+        } else {
+            files[size_t(i)] = parseDartFile(paths[i], text, widgetNameSet);
+        }
         clean[size_t(i)] =
             ProjectSnapshot::formatChecked(*files[size_t(i)]) && formatter.isFormatted(text) ? 1
                                                                                              : 0;

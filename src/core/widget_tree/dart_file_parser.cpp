@@ -263,21 +263,27 @@ void addConstants(const ClassDeclaration *declaration,
 std::shared_ptr<const ParsedFile> parseDartFile(const QString &path, const QString &source,
                                                 const QSet<QString> &widgetNames)
 {
+    return parseDartFile(path, source, widgetNames, *parseCompilationUnit(source));
+}
+
+std::shared_ptr<const ParsedFile> parseDartFile(const QString &path, const QString &source,
+                                                const QSet<QString> &widgetNames,
+                                                const SyntaxTree &tree)
+{
     auto parsed = std::make_shared<ParsedFile>();
     parsed->path = path;
     parsed->source = source;
 
-    const std::shared_ptr<const SyntaxTree> tree = parseCompilationUnit(source);
-    for (const Diagnostic &diagnostic : tree->diagnostics()) {
+    for (const Diagnostic &diagnostic : tree.diagnostics()) {
         if (diagnostic.severity != Severity::Error) {
             continue;
         }
-        const LineColumn at = tree->location(diagnostic.offset);
+        const LineColumn at = tree.location(diagnostic.offset);
         parsed->problems.push_back(
             SyntaxProblem{diagnostic.message, diagnostic.offset, at.line, at.column});
     }
 
-    const std::vector<const ClassDeclaration *> classes = classDeclarations(*tree);
+    const std::vector<const ClassDeclaration *> classes = classDeclarations(tree);
     const QHash<QString, const ClassDeclaration *> states = stateClasses(classes);
     QSet<QString> names = widgetNames;
     for (const ClassDeclaration *declaration : classes) {
@@ -329,10 +335,14 @@ std::shared_ptr<const ParsedFile> parseDartFile(const QString &path, const QStri
 
 QStringList collectWidgetClassNames(const QString &source)
 {
-    const std::shared_ptr<const SyntaxTree> tree = parseCompilationUnit(source);
+    return collectWidgetClassNames(*parseCompilationUnit(source));
+}
+
+QStringList collectWidgetClassNames(const SyntaxTree &tree)
+{
     QStringList names;
     QSet<QString> seen;
-    for (const ClassDeclaration *declaration : classDeclarations(*tree)) {
+    for (const ClassDeclaration *declaration : classDeclarations(tree)) {
         if (widgetBase(declaration) == WidgetBase::none) {
             continue;
         }

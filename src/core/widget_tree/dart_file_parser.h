@@ -8,6 +8,10 @@
 
 #include <memory>
 
+namespace pavlune::dart {
+class SyntaxTree;
+}
+
 namespace pavlune::core {
 
 /// Reads the text of one Dart file into its widget classes, each with the node tree of the
@@ -18,9 +22,15 @@ namespace pavlune::core {
 /// Pure, safe on any thread, and it never throws for bad input.
 std::shared_ptr<const ParsedFile> parseDartFile(const QString &path, const QString &source,
                                                 const QSet<QString> &widgetNames);
+/// The same read of a text already parsed: `tree` is `dart::parseCompilationUnit(source)`.
+std::shared_ptr<const ParsedFile> parseDartFile(const QString &path, const QString &source,
+                                                const QSet<QString> &widgetNames,
+                                                const dart::SyntaxTree &tree);
 
 /// The names of the classes of `source` whose superclass is named `StatelessWidget` or
 /// `StatefulWidget`, in declaration order and each once. Syntax errors are ignored.
 QStringList collectWidgetClassNames(const QString &source);
+/// The same names of a text already parsed into `tree`.
+QStringList collectWidgetClassNames(const dart::SyntaxTree &tree);
 
 } // namespace pavlune::core

@@ -2,6 +2,7 @@
 
 #include "core/codec/dart_writer.h"
 
+#include "core/editor/class_map.h"
 #include "core/editor/deleted_marker.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/editor_state.h"
@@ -255,10 +256,7 @@ engine::WidgetPtr CanvasView::interpretPage(const core::EditorState &state, cons
         return std::make_shared<engine::Center>(std::make_shared<engine::Text>(kNoBuild));
     }
 
-    m_classes.clear();
-    for (const auto &[name, info] : state.classes()) {
-        m_classes.emplace(name, info);
-    }
+    m_classes = core::classMap(state);
     m_visibility.clear();
     for (const auto &[id, shown] : state.previewVisibility) {
         m_visibility.emplace(id, shown);
@@ -271,7 +269,7 @@ engine::WidgetPtr CanvasView::interpretPage(const core::EditorState &state, cons
     interpreter::PreviewScope scope;
     scope.widgetCache = &m_cache;
     scope.previewVisibility = &m_visibility;
-    scope.projectClasses = &m_classes;
+    scope.projectClasses = m_classes.get();
     scope.registry = &m_registry;
     scope.scrollControllers = &m_scrollControllers;
     scope.projectDir = state.root.value_or(QString());

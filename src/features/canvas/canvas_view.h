@@ -197,7 +197,7 @@ private:
     interpreter::Interpreter m_interpreter;
     interpreter::WidgetCache m_cache;
     interpreter::ScrollControllers m_scrollControllers;
-    interpreter::ProjectClasses m_classes;
+    std::shared_ptr<const interpreter::ProjectClasses> m_classes;
     interpreter::PreviewVisibility m_visibility;
     std::shared_ptr<const core::EditorState> m_shownState;
     std::unique_ptr<engine::View> m_view;

@@ -1,6 +1,7 @@
 #include "features/console/reveal_location.h"
 
 #include "core/console/console_model.h"
+#include "core/editor/class_map.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/view_commands.h"
 
@@ -89,10 +90,10 @@ void revealLocation(core::EditorController &editor, const QString &file, int lin
     }
     const QString *text = state.buffers.find(path);
     const int offset = text ? lineStart(*text, std::max(1, line)) : 0;
-    const auto classes = state.classes();
+    const std::shared_ptr<const core::ClassMap> classes = core::classMap(state);
     const core::WidgetClassInfo *found = nullptr;
     for (const core::WidgetClassInfo &info : parsed->classes) {
-        if (contains(info.span, offset) && classes.find(info.name) != nullptr) {
+        if (contains(info.span, offset) && classes->find(info.name) != nullptr) {
             found = &info;
             break;
         }

@@ -105,6 +105,11 @@ PagesList::PagesList(PagesPanel &panel) : m_panel(panel)
 void PagesList::setRows(std::vector<Row> rows)
 {
     m_rows = std::move(rows);
+    rowsChanged();
+}
+
+void PagesList::rowsChanged()
+{
     m_height = m_rows.empty() ? 0 : m_rows.back().top + m_rows.back().height;
     m_height += bottomMargin;
     m_hover = -1;
@@ -398,11 +403,16 @@ void PagesPanel::refresh()
     const core::EditorState &state = m_editor.state();
     bool changed = readEntries();
     const std::optional<QString> home = m_editor.pages().homeClass();
-    if (changed || state.root != m_root || state.currentClass != m_current || home != m_home) {
+    if (changed || state.root != m_root) {
         m_root = state.root;
         m_current = state.currentClass;
         m_home = home;
         layoutRows();
+    } else if (state.currentClass != m_current || home != m_home) {
+        // A page switch: the same rows, two of them marked otherwise.
+        m_current = state.currentClass;
+        m_home = home;
+        markRows();
     }
 }
 
@@ -542,6 +552,36 @@ void PagesPanel::layoutRows()
         add({.kind = PagesList::Kind::empty, .height = emptyHeight()});
     }
     m_list->setRows(std::move(rows));
+}
+
+void PagesPanel::markRows()
+{
+    const auto pathOf = [this](const QString &name) {
+        for (const std::vector<Entry> *entries : {&m_pages, &m_components}) {
+            const auto found = std::lower_bound(
+                entries->begin(), entries->end(), name,
+                [](const Entry &entry, const QString &wanted) { return entry.name < wanted; });
+            if (found != entries->end() && found->name == name) {
+                return found->path;
+            }
+        }
+        return QString();
+    };
+    int top = 0;
+    for (PagesList::Row &row : m_list->editRows()) {
+        if (row.kind == PagesList::Kind::tile) {
+            const bool current = m_current == row.name;
+            if (current != row.current) {
+                row.current = current;
+                row.relative = current ? relativePath(m_root, pathOf(row.name)) : QString();
+                row.height = current ? currentTileHeight : tileHeight;
+            }
+            row.home = m_home == row.name;
+        }
+        row.top = top;
+        top += row.height;
+    }
+    m_list->rowsChanged();
 }
 
 void PagesPanel::open(const QString &className)

@@ -63,6 +63,9 @@ public:
 
     void setRows(std::vector<Row> rows);
     const std::vector<Row> &rows() const { return m_rows; }
+    /// The rows to change in place; `rowsChanged` afterwards, as after `setRows`.
+    std::vector<Row> &editRows() { return m_rows; }
+    void rowsChanged();
     /// The index of the row at `y` of the viewport, or -1.
     int rowAt(int y) const;
     /// The row's rectangle in the viewport (scrolled), empty when there is no such row.
@@ -130,6 +133,9 @@ private:
     /// Reads the parses that changed; true when the pages or the components changed.
     bool readEntries();
     void layoutRows();
+    /// Marks the current and the home tile again in the rows shown, which are otherwise as
+    /// `layoutRows` would make them.
+    void markRows();
     void open(const QString &className);
     void showMenu(const QString &className, bool isPage, QPoint global, bool fromButton);
 

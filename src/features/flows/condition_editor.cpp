@@ -96,6 +96,8 @@ void ConditionEditor::rebuild()
         options.hint = u"AppState().online"_s;
         options.monospace = true;
         options.maxLines = 5;
+        // As tall as its lines: a one-line condition is as tall as the panel's one-line fields.
+        options.fitsLines = true;
         options.onChanged = [this](const QString &text) {
             codeEdited(text);
         };

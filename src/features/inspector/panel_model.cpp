@@ -1,9 +1,9 @@
 #include "features/inspector/panel_model.h"
 
+#include "core/editor/class_map.h"
 #include "core/editor/editor_state.h"
+#include "core/editor/state_queries.h"
 #include "core/model/tesk_node.h"
-#include "core/preview/theme_reader.h"
-#include "core/project/project_app_entry.h"
 #include "core/schema/widget_catalogue.h"
 #include "core/widget_tree/parsed_file.h"
 #include "features/tree/tree_rows.h"
@@ -26,12 +26,7 @@ bool isEventName(const QString &name, const QStringList &eventsOfSpec)
 
 toolkit::ThemeData projectThemeOf(const core::EditorState &state)
 {
-    std::vector<std::shared_ptr<const core::ParsedFile>> files;
-    files.reserve(std::size_t(state.parsed.size()));
-    for (const auto &[path, parsed] : state.parsed) {
-        files.push_back(parsed);
-    }
-    return core::readProjectTheme(core::findAppEntry(files).themeSource);
+    return *core::projectTheme(state);
 }
 
 namespace {
@@ -123,8 +118,7 @@ PanelModel buildPanelModel(const core::EditorState &state, const toolkit::ThemeD
     // Component information.
     const core::WidgetClassInfo *component = nullptr;
     if (node->kind() == TeskNodeKind::customWidget) {
-        const auto classes = state.classes();
-        if (const auto *found = classes.find(node->baseType().toString())) {
+        if (const auto *found = core::classMap(state)->find(node->baseType().toString())) {
             component = *found;
         }
     }

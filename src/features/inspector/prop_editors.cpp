@@ -396,9 +396,11 @@ ExpressionField::ExpressionField(const QString &source,
         lines->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
     column->addWidget(m_field);
-    auto *below = new QHBoxLayout;
-    below->setSpacing(6);
-    below->addWidget(new Badge, 0, Qt::AlignVCenter);
+    // The badge and "Usar valor fixo" side by side, the link under the badge when the field is
+    // narrower than both (the panel at its narrowest).
+    auto *belowHolder = new QWidget;
+    auto *below = new ui::FlowLayout(belowHolder, 6);
+    below->addWidget(new Badge);
     if (onUseFixed) {
         auto *button = new QPushButton(u"Usar valor fixo"_s);
         button->setProperty("variant", u"text"_s);
@@ -406,10 +408,9 @@ ExpressionField::ExpressionField(const QString &source,
         connect(button, &QPushButton::clicked, this,
                 [onUseFixed = std::move(onUseFixed)] { onUseFixed(); });
         m_useFixed = button;
-        below->addWidget(button, 0, Qt::AlignVCenter);
+        below->addWidget(button);
     }
-    below->addStretch(1);
-    column->addLayout(below);
+    column->addWidget(belowHolder);
 }
 
 void ExpressionField::setSource(const QString &source)

@@ -2,6 +2,7 @@
 
 #include "base/select.h"
 #include "core/editor/editor_controller.h"
+#include "core/editor/state_queries.h"
 #include "core/model/tesk_node.h"
 #include "features/inspector/code_node_editor.h"
 #include "features/inspector/commands.h"
@@ -80,9 +81,8 @@ PropertiesPanel::PropertiesPanel(core::EditorController &editor, platform::Timer
     m_title =
         new ui::TextLine(QString(), ui::uiFont(14, QFont::DemiBold, -0.14), &ui::TeskColors::text);
     texts->addWidget(m_title);
-    m_subtitle = new QLabel;
-    ui::setFontRole(m_subtitle, ui::monoStyle(11).font);
-    m_subtitle->setProperty("role", u"hint"_s);
+    // The class's name, cut alike: a long one (a FlutterFlow page's) never widens the panel.
+    m_subtitle = new ui::TextLine(QString(), ui::monoStyle(11).font, &ui::TeskColors::hint);
     texts->addWidget(m_subtitle);
     headerRow->addLayout(texts, 1);
     const QColor icon = ui::TeskColors::of(this).icon;
@@ -205,7 +205,7 @@ void PropertiesPanel::refresh()
     m_refreshQueued = false;
     const core::EditorState &state = m_editor.state();
     if (!m_theme || m_themeRevision != state.revision) {
-        m_theme = std::make_shared<const toolkit::ThemeData>(projectThemeOf(state));
+        m_theme = core::projectTheme(state);
         m_themeRevision = state.revision;
     }
     m_model = buildPanelModel(state, *m_theme, m_flexSpacing);

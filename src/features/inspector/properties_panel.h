@@ -102,7 +102,7 @@ private:
     QVBoxLayout *m_layout = nullptr;
     QWidget *m_header = nullptr;
     ui::TextLine *m_title = nullptr;
-    QLabel *m_subtitle = nullptr;
+    ui::TextLine *m_subtitle = nullptr;
     ui::ToolButton *m_parentButton = nullptr;
     ui::ToolButton *m_codeButton = nullptr;
     ui::ToolButton *m_removeButton = nullptr;

@@ -422,9 +422,9 @@ WidgetPtr materialApp(NodeContext &ctx)
     const auto *call = prop->expr->as<core::ExprCall>();
     const core::WidgetClassInfo *info = nullptr;
     if (call && call->type() && !call->receiver() && ctx.scope.projectClasses != nullptr) {
-        const auto found = ctx.scope.projectClasses->find(*call->type());
-        if (found != ctx.scope.projectClasses->end()) {
-            info = found->second;
+        if (const core::WidgetClassInfo *const *found =
+                ctx.scope.projectClasses->find(*call->type())) {
+            info = *found;
         }
     }
     if (info == nullptr || !info->root || ctx.scope.depth >= 5) {

@@ -1,5 +1,6 @@
 #include "features/interpreter/interpreter.h"
 
+#include "base/per_thread.h"
 #include "core/eval/expression_evaluator.h"
 #include "core/model/expression_reader.h"
 #include "features/interpreter/node_context.h"
@@ -88,8 +89,9 @@ const core::WidgetClassInfo *projectClass(const TeskNode &node, const PreviewSco
     if (scope.projectClasses == nullptr) {
         return nullptr;
     }
-    const auto found = scope.projectClasses->find(node.baseType().toString());
-    return found == scope.projectClasses->end() ? nullptr : found->second;
+    const core::WidgetClassInfo *const *found =
+        scope.projectClasses->find(node.baseType().toString());
+    return found == nullptr ? nullptr : *found;
 }
 
 std::uint64_t nodeDeepKey(const TeskNode &node, const PreviewScope &scope);
@@ -105,8 +107,8 @@ const core::WidgetClassInfo *appHomeClass(const TeskNode &node, const PreviewSco
     if (call == nullptr || !call->type() || call->receiver()) {
         return nullptr;
     }
-    const auto found = scope.projectClasses->find(*call->type());
-    return found == scope.projectClasses->end() ? nullptr : found->second;
+    const core::WidgetClassInfo *const *found = scope.projectClasses->find(*call->type());
+    return found == nullptr ? nullptr : *found;
 }
 
 // Everything a project class's expansion depends on: its tree (with the helper trees and
@@ -199,7 +201,8 @@ std::uint64_t themeKey(const toolkit::ThemeData &theme)
         std::optional<toolkit::ThemeData> theme;
         std::uint64_t key = 0;
     };
-    thread_local Last last;
+    static PerThread<Last> lasts;
+    Last &last = lasts.get();
     if (last.theme != theme) {
         last.key = hashText(theme.toString());
         last.theme = theme;

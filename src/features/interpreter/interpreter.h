@@ -4,6 +4,7 @@
 // without compiling the project. Every node is drawn by a builder of the table, expanded from
 // its project class, or shown as a dashed, code or error box, so a page always renders.
 
+#include "core/editor/class_map.h"
 #include "core/eval/eval_env.h"
 #include "core/model/tesk_node.h"
 #include "core/widget_tree/parsed_file.h"
@@ -25,7 +26,7 @@ namespace pavlune::interpreter {
 using engine::WidgetPtr;
 
 /// The widget classes of the open project, by name.
-using ProjectClasses = std::unordered_map<QString, const core::WidgetClassInfo *>;
+using ProjectClasses = core::ClassMap;
 /// The scroll positions of the preview's scrolling nodes, by node id, held by the canvas.
 using ScrollControllers = std::unordered_map<QString, engine::ScrollControllerPtr>;
 

@@ -1,5 +1,6 @@
 #include "toolkit/engine/painting_context.h"
 
+#include "base/per_thread.h"
 #include "toolkit/engine/render_object.h"
 
 #include <QImage>
@@ -11,6 +12,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -446,8 +448,8 @@ double reducedSigma(double sigma, int factor)
 // faults than its blur.
 std::vector<uchar> &scratchBuffer(int slot)
 {
-    thread_local std::vector<uchar> buffers[2];
-    return buffers[slot];
+    static PerThread<std::array<std::vector<uchar>, 2>> buffers;
+    return buffers.get()[std::size_t(slot)];
 }
 
 // A premultiplied image of `size` over the thread's buffer `slot`.
@@ -800,7 +802,8 @@ void gaussianBlur(QImage &image, double sigmaX, double sigmaY, BlurEdges edges)
     uchar *bits = image.bits();
     // The working copy stays with the thread between blurs: allocating (and faulting in) a new
     // one for each shadow cost about as much as blurring a small layer.
-    thread_local std::vector<uchar> scratch;
+    static PerThread<std::vector<uchar>> scratches;
+    std::vector<uchar> &scratch = scratches.get();
     if (sigmaX > 0) {
         const std::vector<int> sizes = boxSizesForGauss(sigmaX);
         if (*std::max_element(sizes.begin(), sizes.end()) <= kWidestLaneBox) {

@@ -107,8 +107,12 @@ int SyncedTextField::oneLineHeight(const QWidget *field)
 
 bool SyncedTextField::event(QEvent *event)
 {
+    // The editor's font and box come from the look's sheet once it is polished, which happens
+    // after this widget's own polish.
     if (m_lines && m_options.fitsLines &&
-        (event->type() == QEvent::StyleChange || event->type() == QEvent::Polish)) {
+        (event->type() == QEvent::StyleChange || event->type() == QEvent::Polish ||
+         (event->type() == QEvent::ChildPolished &&
+          static_cast<QChildEvent *>(event)->child() == m_lines))) {
         fitHeight();
     }
     return QWidget::event(event);

@@ -111,6 +111,12 @@ TEST_F(InspectorConditionTest, TheBuilderKeepsItsStateWhileItsNodeStaysSelected)
     EXPECT_EQ(builder(), shown);
     EXPECT_TRUE(shown->logic().codeMode());
     EXPECT_EQ(code->toPlainText(), u"a > 2"_s);
+    // A condition of one line is as tall as a one-line field of the panel.
+    ui::SyncedTextField line(u"x"_s, {});
+    line.setParent(panel.get());
+    line.show();
+    settle();
+    EXPECT_EQ(code->height(), line.editor()->sizeHint().height());
 
     // An undo from outside brings another text for the same node: the builder is not reloaded.
     editor.undo();

@@ -447,7 +447,9 @@ TEST_F(PropertiesPanelTest, RowsTakeTheirFontsFromTheLooksSheetNotOneSheetEach)
             EXPECT_DOUBLE_EQ(widget->font().pointSizeF(), points) << role.toStdString();
         }
     }
-    EXPECT_GT(roles, 10);
+    // The header's title and class name are drawn in their own fonts (cut with an ellipsis),
+    // the rows' labels, fields and buttons take roles.
+    EXPECT_GT(roles, 5);
 }
 
 } // namespace

@@ -109,7 +109,7 @@ TEST_F(InterpreterTest, AnEditElsewhereNeverLeavesAStaleEntry)
         if (c.name == "class constant") {
             // The canvas evaluates the page's constants into the page's environment.
             scope.env = std::make_shared<core::EvalEnv>(core::EvalEnv().fresh(
-                interpreter::classConstants(*classes.at(u"Home"_s), core::EvalEnv())));
+                interpreter::classConstants(**classes.find(u"Home"_s), core::EvalEnv())));
         }
         const engine::WidgetPtr after = interpreter.build(root(u"Home"_s), scope);
         cache.advance();

@@ -24,9 +24,11 @@ protected:
             names.insert(name);
         }
         file = core::parseDartFile(QStringLiteral("/p/lib/page.dart"), source, names);
-        classes.clear();
+        classes = {};
         for (const core::WidgetClassInfo &info : file->classes) {
-            classes.emplace(info.name, &info);
+            if (!classes.contains(info.name)) {
+                classes.insert(info.name, &info);
+            }
         }
     }
 
