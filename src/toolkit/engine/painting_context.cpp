@@ -178,8 +178,9 @@ void boxBlurRowsInLanes(uchar *bits, qsizetype stride, int width, int height,
                         const std::vector<int> &radii, bool clamp)
 {
     const int widest = *std::max_element(radii.begin(), radii.end());
-    thread_local std::vector<Lanes> line;
-    thread_local std::vector<Lanes> padded;
+    static PerThread<std::array<std::vector<Lanes>, 2>> lines;
+    std::vector<Lanes> &line = lines.get()[0];
+    std::vector<Lanes> &padded = lines.get()[1];
     line.resize(std::size_t(width));
     padded.resize(std::size_t(width) + 2 * std::size_t(widest) + 1);
     for (int y = 0; y < height; ++y) {
@@ -276,7 +277,8 @@ void boxBlurColumns(uchar *bits, qsizetype stride, int width, int height, int ra
             }
             return index < 0 ? (clamp ? first : none) : bits + index * stride;
         };
-        thread_local std::vector<Lanes> sums;
+        static PerThread<std::vector<Lanes>> sumRows;
+        std::vector<Lanes> &sums = sumRows.get();
         sums.assign(std::size_t(width), Lanes{0, 0, 0, 0});
         for (int i = -radius; i <= radius; ++i) {
             if (const uchar *p = ahead(i)) {
@@ -489,7 +491,8 @@ QImage reduced(const QImage &image, int factorX, int factorY)
     const int width = (image.width() + factorX - 1) / factorX;
     const int height = (image.height() + factorY - 1) / factorY;
     QImage small = scratchImage(1, QSize(width, height));
-    thread_local std::vector<Lanes> sums;
+    static PerThread<std::vector<Lanes>> sumRows;
+    std::vector<Lanes> &sums = sumRows.get();
     sums.resize(std::size_t(width));
     // The factors are powers of two.
     const int shiftX = std::countr_zero(unsigned(factorX));
@@ -562,7 +565,8 @@ void enlargeInto(const QImage &small, const QRect &area, int factorX, int factor
     const Taps columns = tapsFor(area.x(), area.width(), factorX, small.width());
     const Taps rows = tapsFor(area.y(), area.height(), factorY, small.height());
     // A reduced row filtered vertically, in 256ths.
-    thread_local std::vector<Lanes> blended;
+    static PerThread<std::vector<Lanes>> blendedRows;
+    std::vector<Lanes> &blended = blendedRows.get();
     blended.resize(std::size_t(small.width()));
     for (int y = 0; y < area.height(); ++y) {
         const uchar *top = small.constScanLine(rows.first[std::size_t(y)]);
