@@ -182,6 +182,18 @@ void TallWalk::visitTallBlockArgumentList(const ArgumentList &node, int blockInd
     token(node.rightParenthesis());
 }
 
+bool TallWalk::isChainOnBlock(const Expression *expression) const
+{
+    if (!isCallChain(expression)) {
+        return false;
+    }
+    std::vector<Selector> calls;
+    const Expression *inner = unwrapTarget(expression, calls);
+    return inner != expression && !calls.empty() && canBlockSplit(inner, true) &&
+           std::none_of(calls.begin(), calls.end(),
+                        [this](const Selector &call) { return isTallBlockCall(call); });
+}
+
 void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
 {
     const Expression *target = node.target();
@@ -189,7 +201,15 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
     const auto *call = dyn_cast<MethodInvocation>(section);
     const bool callSplits = call && canSplit(call->argumentList()->arguments(),
                                              call->argumentList()->rightParenthesis());
-    const bool targetSplitsAlone = canBlockSplit(target);
+    // A chain of calls without block arguments on a target that splits like a block stays
+    // on the target's last line as the target would, the section after it too; a split
+    // before one of its calls splits before the section:
+    //
+    //     return {
+    //       for (final property in properties) property.name,
+    //     }.toList()..sort();
+    const bool chainOnBlock = !canBlockSplit(target) && isChainOnBlock(target);
+    const bool targetSplitsAlone = chainOnBlock || canBlockSplit(target);
     // After an operator that stays on its line (from 3.8), the section's arguments split
     // only with the section on its own line:
     //
@@ -219,7 +239,32 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
     if (!targetSplitsAlone) {
         builder->startLazyRule(rule);
     }
+    // A split in the chain splits before the section, and after an operator whose line the
+    // cascade stays on, at the operator too.
+    Rule *operatorRule = nullptr;
+    if (m_chainOnBlockOperator.first == &node) {
+        operatorRule = std::exchange(m_chainOnBlockOperator, {}).second;
+    }
+    const std::size_t targetStart = builder->chunks().size();
     visit(target);
+    if (chainOnBlock) {
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = targetStart; i < chunks.size(); ++i) {
+            if (chunks[i]->isBlock) {
+                continue;
+            }
+            for (Rule *splitting : {rule, operatorRule}) {
+                if (!splitting || chunks[i]->rule == splitting) {
+                    continue;
+                }
+                if (chunks[i]->rule->isHardened()) {
+                    splitting->harden();
+                } else {
+                    chunks[i]->rule->constrainWhenSplit(splitting);
+                }
+            }
+        }
+    }
     // Type arguments of the target that split split the section onto its own line.
     if (const TypeArgumentList *typeArguments = leadingTypeArguments(target)) {
         auto typeRule = m_blockRules.find(typeArguments->leftBracket());
@@ -334,6 +379,27 @@ void TallWalk::tallAssignmentAfterTarget(std::size_t targetStart, const Token *e
         }
         if (std::find(targetRules.begin(), targetRules.end(), rule) == targetRules.end()) {
             targetRules.push_back(rule);
+        }
+    }
+    // A target of properties alone rather stays whole than splits before them (from 3.8):
+    //
+    //     ima.PigeonOverrides.videoProgressUpdate_new =
+    //         ({required int currentTimeMs, required int durationMs}) {
+    //           return MockVideoProgressUpdate();
+    //         };
+    if (versionAtLeast(3, 8) && targetStart < chunks.size()) {
+        const auto *assignment = dyn_cast<AssignmentExpression>(value->parent());
+        const Expression *target = assignment ? assignment->leftHandSide() : nullptr;
+        std::vector<Selector> selectors;
+        if (target && isCallChain(target)) {
+            unwrapTarget(target, selectors);
+        }
+        if (!selectors.empty() &&
+            std::all_of(selectors.begin(), selectors.end(),
+                        [](const Selector &selector) { return selector.isProperty(); })) {
+            for (Rule *rule : targetRules) {
+                rule->setCost(std::max(rule->cost(), cost::AssignBlockTall + 1));
+            }
         }
     }
     space();
@@ -1044,6 +1110,9 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     }
     if (callsAreBlocks && versionAtLeast(3, 8) && isa<CascadeExpression>(value)) {
         m_assignedCascade = static_cast<const Expression *>(value);
+    }
+    if (block && isa<CascadeExpression>(value)) {
+        m_chainOnBlockOperator = {static_cast<const Expression *>(value), assignRule};
     }
     token(marker);
     const Node *outerTarget = std::exchange(m_headlineTarget, headlineTarget);

@@ -336,7 +336,7 @@ bool FormatWalker::canBlockSplit(const Expression *expression, bool calls) const
     // A cascade of one section splits like a call when its target does.
     if (const auto *cascade = dyn_cast<CascadeExpression>(expression);
         cascade && cascade->cascadeSections().size() == 1) {
-        return canBlockSplit(cascade->target(), calls);
+        return canBlockSplit(cascade->target(), calls) || isChainOnBlock(cascade->target());
     }
     while (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression)) {
         expression = parenthesized->expression();

@@ -1155,6 +1155,10 @@ public:
     /// The short style never splits a target alone.
     virtual bool targetSplitsAlone(const Expression *target) const = 0;
 
+    /// A chain of calls without block arguments on a target that splits like a block, which a
+    /// cascade section may follow on the target's last line (tall style).
+    virtual bool isChainOnBlock(const Expression *) const { return false; }
+
     /// The cost of splitting a chain before its dots: a target that splits alone is split
     /// first, so the chain costs one more than the target's own split (a call's span included).
     int chainSplitCost(const CallChain &chain) const;
@@ -1257,6 +1261,9 @@ protected:
     /// both split on the operator's line, and the end of its chunks once written (tall style
     /// from 3.8).
     const Node *m_operatorChainTarget = nullptr;
+    /// A cascade after `=` or `:` that splits like a block, and the rule of the split at the
+    /// operator (tall style).
+    std::pair<const Expression *, Rule *> m_chainOnBlockOperator;
     /// The next value written is a function declaration's `=>` body (tall style).
     const Expression *m_declarationArrowBody = nullptr;
     std::size_t m_operatorChainTargetEnd = 0;

@@ -926,6 +926,39 @@ INSTANTIATE_TEST_SUITE_P(
              "        (String alias, dynamic filename) => MapEntry(\n"
              "          alias,\n          parseGitHubFilenameIntoUnicodeString(filename as "
              "String),\n        ),\n      );\n}\n"},
+        // A cascade section after a chain of calls on a collection stays on the collection's
+        // last line, after `=` too; a split in the chain splits before the section and after
+        // the `=`.
+        Case{"tallCascadeAfterAChainOnACollectionStaysOnItsLastLine",
+             "// @dart=3.10\nList<String> f() {\n  final all = {for (final property in "
+             "properties) property.name, if (superclass != null) "
+             "superclass.name}.toList()..sort();\n  final buildDirs = "
+             "Directory.fromUri(buildDirectory).listSync().whereType<Directory>().map((e) => "
+             "e.uri.pathSegments.last).toList()..sort();\n  return {for (final property in "
+             "properties) property.name, if (superclass != null) "
+             "superclass.name}.toList()..sort();\n}\n",
+             "// @dart=3.10\nList<String> f() {\n  final all = {\n"
+             "    for (final property in properties) property.name,\n"
+             "    if (superclass != null) superclass.name,\n  }.toList()..sort();\n"
+             "  final buildDirs =\n      Directory.fromUri(buildDirectory)\n"
+             "          .listSync()\n          .whereType<Directory>()\n"
+             "          .map((e) => e.uri.pathSegments.last)\n          .toList()\n"
+             "        ..sort();\n  return {\n    for (final property in properties) "
+             "property.name,\n    if (superclass != null) superclass.name,\n"
+             "  }.toList()..sort();\n}\n"},
+        // From 3.8 an assignment's target of properties alone stays whole: the line splits after
+        // the `=` instead, before a function literal too.
+        Case{"tallAssignmentTargetOfPropertiesStaysWhole",
+             "// @dart=3.12\nvoid f() {\n  ima.Overrides.progressUpdate_new = ({required int "
+             "currentTimeMs, required int durationMs}) {\n    return "
+             "MockVideoProgressUpdate();\n  };\n  "
+             "tester.binding.platformDispatcher.accessibilityFeaturesTestValue = const "
+             "FakeFeatures(motion: true);\n}\n",
+             "// @dart=3.12\nvoid f() {\n  ima.Overrides.progressUpdate_new =\n"
+             "      ({required int currentTimeMs, required int durationMs}) {\n"
+             "        return MockVideoProgressUpdate();\n      };\n"
+             "  tester.binding.platformDispatcher.accessibilityFeaturesTestValue =\n"
+             "      const FakeFeatures(motion: true);\n}\n"},
         // Behind `})` an initializer's binary value below its `=` keeps every operand at the
         // first one's column.
         Case{"tallInitializerBinaryOperandsBehindSplitParametersLineUp",

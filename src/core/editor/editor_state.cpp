@@ -213,6 +213,7 @@ private:
             std::uintptr_t first;
             std::uintptr_t end;
             const WidgetClassInfo *now;
+            const File *file;
         };
         std::vector<Moved> moved;
         auto old = before.files.cbegin();
@@ -223,7 +224,7 @@ private:
                     return false;
                 }
                 if (!(*now)->names.empty()) {
-                    moved.push_back({(*old)->first, (*old)->end, file->classes.data()});
+                    moved.push_back({(*old)->first, (*old)->end, file->classes.data(), old->get()});
                 }
             }
             ++old;
@@ -238,10 +239,16 @@ private:
             }
             return info;
         };
+        // Only a changed parse's classes can point into it: each is looked up by its name
+        // rather than every class of the project checked.
         classes = before.classes;
-        for (const auto &[name, info] : before.classes) {
-            if (const WidgetClassInfo *to = movedTo(info); to != info) {
-                classes.insert(name, to);
+        for (const Moved &range : moved) {
+            for (size_t i = 0; i < range.file->names.size(); ++i) {
+                const WidgetClassInfo *const *held = classes.find(range.file->names[i]);
+                if (held != nullptr && reinterpret_cast<std::uintptr_t>(*held) ==
+                                           range.first + i * sizeof(WidgetClassInfo)) {
+                    classes.insert(range.file->names[i], range.now + i);
+                }
             }
         }
         pages = before.pages;

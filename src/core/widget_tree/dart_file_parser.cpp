@@ -285,10 +285,14 @@ std::shared_ptr<const ParsedFile> parseDartFile(const QString &path, const QStri
 
     const std::vector<const ClassDeclaration *> classes = classDeclarations(tree);
     const QHash<QString, const ClassDeclaration *> states = stateClasses(classes);
-    QSet<QString> names = widgetNames;
+    // The file's own widget classes the project's names lack (a copy of the project's names,
+    // tens of thousands in a large project, would cost more than the parse of a small file).
+    QSet<QString> ownNames;
     for (const ClassDeclaration *declaration : classes) {
         if (widgetBase(declaration) != WidgetBase::none) {
-            names.insert(className(declaration));
+            if (QString name = className(declaration); !widgetNames.contains(name)) {
+                ownNames.insert(std::move(name));
+            }
         }
     }
 
@@ -311,7 +315,7 @@ std::shared_ptr<const ParsedFile> parseDartFile(const QString &path, const QStri
             methodsOf(state ? state : declaration);
         if (const MethodDeclaration *build = methods.value(u"build"_s)) {
             if (const Expression *returned = returnedExpression(build->body())) {
-                TreeBuilder builder(path, source, names, methods);
+                TreeBuilder builder(path, source, widgetNames, ownNames, methods);
                 try {
                     info.root = builder.node(returned, info.name);
                 } catch (const std::exception &) {

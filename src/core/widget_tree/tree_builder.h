@@ -38,7 +38,10 @@ const dart::Expression *returnedExpression(const dart::FunctionBody *body);
 class TreeBuilder
 {
 public:
+    /// A call of a class named in `widgetNames` or in `ownNames` (the file's own widget classes)
+    /// is a project widget.
     TreeBuilder(QString path, QString text, const QSet<QString> &widgetNames,
+                const QSet<QString> &ownNames,
                 const QHash<QString, const dart::MethodDeclaration *> &methods);
 
     /// The node of an expression with the id `id`.
@@ -69,6 +72,7 @@ private:
     QString m_path;
     QString m_text;
     const QSet<QString> &m_widgetNames;
+    const QSet<QString> &m_ownNames;
     const QHash<QString, const dart::MethodDeclaration *> &m_methods;
     /// The helper methods being expanded, innermost last.
     QStringList m_helperStack;
