@@ -381,6 +381,27 @@ void TallWalk::tallAssignmentAfterTarget(std::size_t targetStart, const Token *e
             targetRules.push_back(rule);
         }
     }
+    // A target of properties alone rather stays whole than splits before them (from 3.8):
+    //
+    //     ima.PigeonOverrides.videoProgressUpdate_new =
+    //         ({required int currentTimeMs, required int durationMs}) {
+    //           return MockVideoProgressUpdate();
+    //         };
+    if (versionAtLeast(3, 8) && targetStart < chunks.size()) {
+        const auto *assignment = dyn_cast<AssignmentExpression>(value->parent());
+        const Expression *target = assignment ? assignment->leftHandSide() : nullptr;
+        std::vector<Selector> selectors;
+        if (target && isCallChain(target)) {
+            unwrapTarget(target, selectors);
+        }
+        if (!selectors.empty() &&
+            std::all_of(selectors.begin(), selectors.end(),
+                        [](const Selector &selector) { return selector.isProperty(); })) {
+            for (Rule *rule : targetRules) {
+                rule->setCost(std::max(rule->cost(), cost::AssignBlockTall + 1));
+            }
+        }
+    }
     space();
     token(equals);
     m_rulesForcingAssignSplit = std::move(targetRules);

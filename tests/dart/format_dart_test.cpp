@@ -956,6 +956,19 @@ INSTANTIATE_TEST_SUITE_P(
              "        ..sort();\n  return {\n    for (final property in properties) "
              "property.name,\n    if (superclass != null) superclass.name,\n"
              "  }.toList()..sort();\n}\n"},
+        // From 3.8 an assignment's target of properties alone stays whole: the line splits after
+        // the `=` instead, before a function literal too.
+        Case{"tallAssignmentTargetOfPropertiesStaysWhole",
+             "// @dart=3.12\nvoid f() {\n  ima.Overrides.progressUpdate_new = ({required int "
+             "currentTimeMs, required int durationMs}) {\n    return "
+             "MockVideoProgressUpdate();\n  };\n  "
+             "tester.binding.platformDispatcher.accessibilityFeaturesTestValue = const "
+             "FakeFeatures(motion: true);\n}\n",
+             "// @dart=3.12\nvoid f() {\n  ima.Overrides.progressUpdate_new =\n"
+             "      ({required int currentTimeMs, required int durationMs}) {\n"
+             "        return MockVideoProgressUpdate();\n      };\n"
+             "  tester.binding.platformDispatcher.accessibilityFeaturesTestValue =\n"
+             "      const FakeFeatures(motion: true);\n}\n"},
         // Behind `})` an initializer's binary value below its `=` keeps every operand at the
         // first one's column.
         Case{"tallInitializerBinaryOperandsBehindSplitParametersLineUp",
