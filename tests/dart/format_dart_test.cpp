@@ -184,6 +184,16 @@ INSTANTIATE_TEST_SUITE_P(
             "tallCommentAfterAParenthesisInAConditionalBranchLinesUpWithIt",
             "// @dart=3.10\nvar w = c\n    ? (\n      // A comment.\n      a ? b : d)\n    : e;\n",
             "// @dart=3.10\nvar w = c\n    ? (\n      // A comment.\n      a ? b : d)\n    : e;\n"},
+        Case{"tallCommentOnItsOwnLineBeforeTheQuestionKeepsTheConditionAfterTheEquals",
+             "// @dart=3.12\nvoid f() {\n  final TextScaler textScaler = theme.useMaterial3\n"
+             "      // A comment.\n      ? a\n      : b;\n}\n",
+             "// @dart=3.12\nvoid f() {\n  final TextScaler textScaler = theme.useMaterial3\n"
+             "      // A comment.\n      ? a\n      : b;\n}\n"},
+        Case{"tallBlankLineBetweenParametersStays",
+             "// @dart=3.12\nclass A {\n  A(\n    this._a,\n\n    this._b, {\n    /// Doc.\n"
+             "    String? c,\n  });\n}\n",
+             "// @dart=3.12\nclass A {\n  A(\n    this._a,\n\n    this._b, {\n    /// Doc.\n"
+             "    String? c,\n  });\n}\n"},
         // A line comment on the line of a comma the tall style moves stays out of the line
         // comment before that comma.
         Case{"tallCommentAfterMovedCommaKeepsItsLine",
