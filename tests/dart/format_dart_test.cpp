@@ -979,6 +979,19 @@ INSTANTIATE_TEST_SUITE_P(
              "    style: CupertinoTheme.of(\n      context,\n    "
              ").textTheme.textStyle.copyWith(fontSize: 12),\n  );\n"
              "}\n"},
+        // From 3.8 a chain after `=` whose call target would split and whose calls split moves
+        // below the `=`, its target whole.
+        Case{"tallSplitChainOnACallTargetMovesBelowTheEquals",
+             "// @dart=3.12\nvoid f() {\n  final Color defaultFocusColor = "
+             "HSLColor.fromColor(CupertinoColors.activeBlue.withOpacity(kOpacity)).withLightness("
+             "kCupertinoFocusColorBrightness).withSaturation(kCupertinoFocusColorSaturation)."
+             "toColor();\n"
+             "}\n",
+             "// @dart=3.12\nvoid f() {\n  final Color defaultFocusColor =\n"
+             "      HSLColor.fromColor(CupertinoColors.activeBlue.withOpacity(kOpacity))\n"
+             "          .withLightness(kCupertinoFocusColorBrightness)\n"
+             "          .withSaturation(kCupertinoFocusColorSaturation)\n"
+             "          .toColor();\n}\n"},
         // Behind `})` an initializer's binary value below its `=` keeps every operand at the
         // first one's column.
         Case{"tallInitializerBinaryOperandsBehindSplitParametersLineUp",
