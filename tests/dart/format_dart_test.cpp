@@ -184,6 +184,16 @@ INSTANTIATE_TEST_SUITE_P(
             "tallCommentAfterAParenthesisInAConditionalBranchLinesUpWithIt",
             "// @dart=3.10\nvar w = c\n    ? (\n      // A comment.\n      a ? b : d)\n    : e;\n",
             "// @dart=3.10\nvar w = c\n    ? (\n      // A comment.\n      a ? b : d)\n    : e;\n"},
+        Case{"tallCommentOnItsOwnLineBeforeTheQuestionKeepsTheConditionAfterTheEquals",
+             "// @dart=3.12\nvoid f() {\n  final TextScaler textScaler = theme.useMaterial3\n"
+             "      // A comment.\n      ? a\n      : b;\n}\n",
+             "// @dart=3.12\nvoid f() {\n  final TextScaler textScaler = theme.useMaterial3\n"
+             "      // A comment.\n      ? a\n      : b;\n}\n"},
+        Case{"tallBlankLineBetweenParametersStays",
+             "// @dart=3.12\nclass A {\n  A(\n    this._a,\n\n    this._b, {\n    /// Doc.\n"
+             "    String? c,\n  });\n}\n",
+             "// @dart=3.12\nclass A {\n  A(\n    this._a,\n\n    this._b, {\n    /// Doc.\n"
+             "    String? c,\n  });\n}\n"},
         // A line comment on the line of a comma the tall style moves stays out of the line
         // comment before that comma.
         Case{"tallCommentAfterMovedCommaKeepsItsLine",
@@ -959,6 +969,16 @@ INSTANTIATE_TEST_SUITE_P(
              "        return MockVideoProgressUpdate();\n      };\n"
              "  tester.binding.platformDispatcher.accessibilityFeaturesTestValue =\n"
              "      const FakeFeatures(motion: true);\n}\n"},
+        // A lone call after properties on a target that may split alone leaves its arguments
+        // whole, the target splitting instead.
+        Case{"tallLoneCallAfterPropertiesKeepsItsArgumentsWhole",
+             "// @dart=3.12\nWidget f() {\n  return Text(\n    'Value',\n"
+             "    style: CupertinoTheme.of(context).textTheme.textStyle.copyWith(fontSize: "
+             "12),\n  );\n}\n",
+             "// @dart=3.12\nWidget f() {\n  return Text(\n    'Value',\n"
+             "    style: CupertinoTheme.of(\n      context,\n    "
+             ").textTheme.textStyle.copyWith(fontSize: 12),\n  );\n"
+             "}\n"},
         // Behind `})` an initializer's binary value below its `=` keeps every operand at the
         // first one's column.
         Case{"tallInitializerBinaryOperandsBehindSplitParametersLineUp",
