@@ -974,6 +974,16 @@ INSTANTIATE_TEST_SUITE_P(
              "        return MockVideoProgressUpdate();\n      };\n"
              "  tester.binding.platformDispatcher.accessibilityFeaturesTestValue =\n"
              "      const FakeFeatures(motion: true);\n}\n"},
+        // A lone call after properties on a target that may split alone leaves its arguments
+        // whole, the target splitting instead.
+        Case{"tallLoneCallAfterPropertiesKeepsItsArgumentsWhole",
+             "// @dart=3.12\nWidget f() {\n  return Text(\n    'Value',\n"
+             "    style: CupertinoTheme.of(context).textTheme.textStyle.copyWith(fontSize: "
+             "12),\n  );\n}\n",
+             "// @dart=3.12\nWidget f() {\n  return Text(\n    'Value',\n"
+             "    style: CupertinoTheme.of(\n      context,\n    "
+             ").textTheme.textStyle.copyWith(fontSize: 12),\n  );\n"
+             "}\n"},
         // Behind `})` an initializer's binary value below its `=` keeps every operand at the
         // first one's column.
         Case{"tallInitializerBinaryOperandsBehindSplitParametersLineUp",
