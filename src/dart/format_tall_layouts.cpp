@@ -753,6 +753,20 @@ ChunkBuilder *TallWalk::startTallBlock(Chunk *argumentChunk, bool indentContents
     return child;
 }
 
+bool TallWalk::lineBreakAfterInterpolation(const StringInterpolation *string) const
+{
+    bool afterInterpolation = false;
+    for (const InterpolationElement *element : string->elements()) {
+        if (isa<InterpolationExpression>(element)) {
+            afterInterpolation = true;
+        } else if (const auto *text = dyn_cast<InterpolationString>(element);
+                   text && afterInterpolation && lexeme(text->contents()).contains(u'\n')) {
+            return true;
+        }
+    }
+    return false;
+}
+
 const Expression *TallWalk::awaitedChain(const Expression *value) const
 {
     // From 3.8 an awaited chain after `=` splits as the chain does:
@@ -939,9 +953,13 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
     //         '''
     //     To support the type `${element ?? error.type}` you can:
     //     $converterOrKeyInstructions''';
+    //
+    // Only a string with a line break after an interpolation does: one whose interpolations
+    // are all on its last line stays.
     if (callsAreBlocks && !operatorRule && versionAtLeast(3, 8) &&
         isa<StringInterpolation>(value) && isMultilineString(value) &&
-        startLine(value->beginToken()) != endLine(value->endToken())) {
+        startLine(value->beginToken()) != endLine(value->endToken()) &&
+        lineBreakAfterInterpolation(cast<StringInterpolation>(value))) {
         operatorRule = m_arena.hardRule();
     }
     const Expression *operand = versionAtLeast(3, 13) ? typeTestOperand(value) : nullptr;

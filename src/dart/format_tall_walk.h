@@ -352,6 +352,8 @@ private:
     /// Whether a function literal's arrow body is a multi-line string that starts on its own
     /// line (from 3.8).
     bool literalStringBodyOnItsLine(const ExpressionFunctionBody &body) const;
+    /// Whether a line break in the string's text follows one of its interpolations.
+    bool lineBreakAfterInterpolation(const StringInterpolation *string) const;
     /// Whether a multi-line string inside the node spans lines.
     bool holdsMultilineString(const Node *node) const;
     void typeTest(const Node *expression, const Token *keyword, const Token *bang,

@@ -194,6 +194,11 @@ INSTANTIATE_TEST_SUITE_P(
              "    String? c,\n  });\n}\n",
              "// @dart=3.12\nclass A {\n  A(\n    this._a,\n\n    this._b, {\n    /// Doc.\n"
              "    String? c,\n  });\n}\n"},
+        Case{"tallMultilineStringWithInterpolationsOnItsLastLineStaysAfterTheEquals",
+             "// @dart=3.12\nvoid f() {\n  keyString = '''\n# pubspec.yaml\n  $name: "
+             "$value''';\n}\n",
+             "// @dart=3.12\nvoid f() {\n  keyString = '''\n# pubspec.yaml\n  $name: "
+             "$value''';\n}\n"},
         // A line comment on the line of a comma the tall style moves stays out of the line
         // comment before that comma.
         Case{"tallCommentAfterMovedCommaKeepsItsLine",
