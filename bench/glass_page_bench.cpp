@@ -1,13 +1,13 @@
 // A page of frosted-glass cards, the shape of an exported page that shows a desktop and a mobile
-// component side by side: over a gradient background (and a decoration image the preview leaves
-// out), a side menu of 8 tiles and a wrap of 16 cards, each a `BackdropFilter` blurring (sigma 4
-// in the menu, 10 in the cards) inside a `ClipRRect`, over a gradient circle, around an avatar, two
-// texts and a chevron: about 420 nodes on the desktop screen (1440 × 900), every card in view.
-// Paint: a built and laid-out page painted for the first time (timed: the paint alone). Repaint:
-// the same page painted again, nothing changed. Next frame: a pass through the widget cache,
-// layout and paint. Edit on a card: a card's title changed, to new pixels (what lies beneath the
-// cards unchanged). Edit beneath: the background's middle colour changed, to new pixels (every
-// backdrop blurred again).
+// component side by side: over a gradient background (and a decoration image, left out here: the
+// benchmark has no project folder), a side menu of 8 tiles and a wrap of 16 cards, each a
+// `BackdropFilter` blurring (sigma 4 in the menu, 10 in the cards) inside a `ClipRRect`, over a
+// gradient circle, around an avatar, two texts and a chevron: about 420 nodes on the desktop screen
+// (1440 × 900), every card in view. Paint: a built and laid-out page painted for the first time
+// (timed: the paint alone). Repaint: the same page painted again, nothing changed. Next frame: a
+// pass through the widget cache, layout and paint. Edit on a card: a card's title changed, to new
+// pixels (what lies beneath the cards unchanged). Edit beneath: the background's middle colour
+// changed, to new pixels (every backdrop blurred again).
 
 #include "core/widget_tree/dart_file_parser.h"
 #include "features/interpreter/interpreter.h"

@@ -103,6 +103,8 @@ struct Chunk
     /// cannot fit ends in soft characters, they count as one overflowing character, so the
     /// splitter leaves a long string hanging instead of splitting the code before it.
     int softLength = 0;
+    /// The offset of the last line break in `text`, -1 for none, -2 until the splitter asks.
+    qsizetype lastLineBreak = -2;
     bool isAllSoft() const { return softLength == int(text.size()); }
 
     int length() const { return (spaceWhenUnsplit ? 1 : 0) + int(text.size()); }

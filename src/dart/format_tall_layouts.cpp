@@ -381,6 +381,27 @@ void TallWalk::tallAssignmentAfterTarget(std::size_t targetStart, const Token *e
             targetRules.push_back(rule);
         }
     }
+    // A target of properties alone rather stays whole than splits before them (from 3.8):
+    //
+    //     ima.PigeonOverrides.videoProgressUpdate_new =
+    //         ({required int currentTimeMs, required int durationMs}) {
+    //           return MockVideoProgressUpdate();
+    //         };
+    if (versionAtLeast(3, 8) && targetStart < chunks.size()) {
+        const auto *assignment = dyn_cast<AssignmentExpression>(value->parent());
+        const Expression *target = assignment ? assignment->leftHandSide() : nullptr;
+        std::vector<Selector> selectors;
+        if (target && isCallChain(target)) {
+            unwrapTarget(target, selectors);
+        }
+        if (!selectors.empty() &&
+            std::all_of(selectors.begin(), selectors.end(),
+                        [](const Selector &selector) { return selector.isProperty(); })) {
+            for (Rule *rule : targetRules) {
+                rule->setCost(std::max(rule->cost(), cost::AssignBlockTall + 1));
+            }
+        }
+    }
     space();
     token(equals);
     m_rulesForcingAssignSplit = std::move(targetRules);
@@ -732,6 +753,20 @@ ChunkBuilder *TallWalk::startTallBlock(Chunk *argumentChunk, bool indentContents
     return child;
 }
 
+bool TallWalk::lineBreakAfterInterpolation(const StringInterpolation *string) const
+{
+    bool afterInterpolation = false;
+    for (const InterpolationElement *element : string->elements()) {
+        if (isa<InterpolationExpression>(element)) {
+            afterInterpolation = true;
+        } else if (const auto *text = dyn_cast<InterpolationString>(element);
+                   text && afterInterpolation && lexeme(text->contents()).contains(u'\n')) {
+            return true;
+        }
+    }
+    return false;
+}
+
 const Expression *TallWalk::awaitedChain(const Expression *value) const
 {
     // From 3.8 an awaited chain after `=` splits as the chain does:
@@ -796,9 +831,9 @@ const Expression *TallWalk::operatorChainTarget(const Expression *value) const
     if (calls.empty()) {
         return nullptr;
     }
-    const auto *last = dyn_cast<MethodInvocation>(calls.back().node);
-    if (!last || last->argumentList()->arguments().empty() ||
-        blockArgumentIndex(last->argumentList()->arguments()) >= 0) {
+    const auto callCount = std::count_if(calls.begin(), calls.end(),
+                                         [](const Selector &call) { return !call.isProperty(); });
+    if (!lastCallSplitsAlone(calls) && callCount < 2) {
         return nullptr;
     }
     const ArgumentList *arguments = nullptr;
@@ -815,8 +850,15 @@ const Expression *TallWalk::operatorChainTarget(const Expression *value) const
     return target;
 }
 
-void TallWalk::splitTargetAndCallBelowOperator(std::size_t firstChunk, std::size_t targetEnd,
-                                               Rule *operatorRule)
+bool TallWalk::lastCallSplitsAlone(const std::vector<Selector> &calls) const
+{
+    const auto *last = calls.empty() ? nullptr : dyn_cast<MethodInvocation>(calls.back().node);
+    return last && !last->argumentList()->arguments().empty() &&
+           blockArgumentIndex(last->argumentList()->arguments()) < 0;
+}
+
+void TallWalk::splitTargetAndCallBelowOperator(const Expression *value, std::size_t firstChunk,
+                                               std::size_t targetEnd, Rule *operatorRule)
 {
     const auto &chunks = builder->chunks();
     std::vector<Rule *> targetRules;
@@ -826,30 +868,48 @@ void TallWalk::splitTargetAndCallBelowOperator(std::size_t firstChunk, std::size
             targetRules.push_back(chunks[i]->rule);
         }
     }
-    Rule *callRule = nullptr;
-    for (std::size_t i = targetEnd; i < chunks.size(); ++i) {
-        if (chunks[i]->isBlock) {
-            callRule = chunks[i]->rule;
+    // The rules of the last call's arguments and of the splits before the calls.
+    std::vector<Selector> calls;
+    unwrapTarget(awaitedChain(value), calls);
+    std::vector<Rule *> callRules;
+    for (std::size_t i = chunks.size(); i > targetEnd; --i) {
+        if (chunks[i - 1]->isBlock) {
+            if (lastCallSplitsAlone(calls)) {
+                callRules.push_back(chunks[i - 1]->rule);
+            }
+            break;
         }
     }
-    if (targetRules.empty() || !callRule || operatorRule->isHardened()) {
+    for (std::size_t i = targetEnd; i < chunks.size(); ++i) {
+        if (!chunks[i]->isBlock &&
+            std::find(callRules.begin(), callRules.end(), chunks[i]->rule) == callRules.end()) {
+            callRules.push_back(chunks[i]->rule);
+        }
+    }
+    if (targetRules.empty() || operatorRule->isHardened()) {
         return;
     }
     for (Rule *targetRule : targetRules) {
-        if (targetRule == callRule) {
-            continue;
+        for (Rule *callRule : callRules) {
+            splitTargetOrCallOnOperatorLine(targetRule, callRule, operatorRule);
         }
-        if (targetRule->isHardened() && callRule->isHardened()) {
-            operatorRule->harden();
-        } else if (targetRule->isHardened()) {
-            callRule->constrainWhenSplit(operatorRule);
-        } else if (callRule->isHardened()) {
-            targetRule->constrainWhenSplit(operatorRule);
-        } else {
-            targetRule->addRangeConstraint(1, INT_MAX, operatorRule, Rule::MustSplit);
-            operatorRule->addConstraint(ChainAfterOperatorRule::TargetSplits, callRule,
-                                        Rule::Unsplit);
-        }
+    }
+}
+
+void TallWalk::splitTargetOrCallOnOperatorLine(Rule *targetRule, Rule *callRule, Rule *operatorRule)
+{
+    if (targetRule == callRule || callRule == operatorRule) {
+        return;
+    }
+    if (targetRule->isHardened() && callRule->isHardened()) {
+        operatorRule->harden();
+    } else if (targetRule->isHardened()) {
+        callRule->constrainWhenSplit(operatorRule);
+    } else if (callRule->isHardened()) {
+        targetRule->constrainWhenSplit(operatorRule);
+    } else {
+        targetRule->addRangeConstraint(1, INT_MAX, operatorRule, Rule::MustSplit);
+        operatorRule->addConstraint(ChainAfterOperatorRule::TargetSplits, callRule, Rule::Unsplit);
     }
 }
 
@@ -893,9 +953,13 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
     //         '''
     //     To support the type `${element ?? error.type}` you can:
     //     $converterOrKeyInstructions''';
+    //
+    // Only a string with a line break after an interpolation does: one whose interpolations
+    // are all on its last line stays.
     if (callsAreBlocks && !operatorRule && versionAtLeast(3, 8) &&
         isa<StringInterpolation>(value) && isMultilineString(value) &&
-        startLine(value->beginToken()) != endLine(value->endToken())) {
+        startLine(value->beginToken()) != endLine(value->endToken()) &&
+        lineBreakAfterInterpolation(cast<StringInterpolation>(value))) {
         operatorRule = m_arena.hardRule();
     }
     const Expression *operand = versionAtLeast(3, 13) ? typeTestOperand(value) : nullptr;
@@ -1108,7 +1172,7 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     m_operatorChainTarget = outerChainTarget;
     const std::size_t chainTargetEnd = std::exchange(m_operatorChainTargetEnd, outerChainTargetEnd);
     if (chainTarget && chainTargetEnd > firstChunk) {
-        splitTargetAndCallBelowOperator(firstChunk, chainTargetEnd, assignRule);
+        splitTargetAndCallBelowOperator(expression, firstChunk, chainTargetEnd, assignRule);
     }
     // Up to 3.7 a declaration's `=>` body that is a chain of one call moves below the arrow
     // rather than splits its arguments:

@@ -345,6 +345,7 @@ void SolveState::calculateCost()
     const int pageWidth = writer.pageWidth();
     int cost = 0;
     int length = 0;
+    int blockOverflow = 0;
     bool foundOverflowRules = false;
     std::size_t start = 0;
 
@@ -415,7 +416,7 @@ void SolveState::calculateCost()
         if (chunk->isBlock) {
             if (split) {
                 cost += writer.blockCost(chunk, m_splits.columns[i]);
-                m_overflow += writer.blockOverflow(chunk, m_splits.columns[i]);
+                blockOverflow += writer.blockOverflow(chunk, m_splits.columns[i]);
             } else {
                 length += chunk->unsplitBlockLength();
                 trailingSoft = 0;
@@ -427,7 +428,10 @@ void SolveState::calculateCost()
         // inside a line counts whole, so that the code around it splits.
         qsizetype lastBreak = -1;
         if (writer.measuresEachLine()) {
-            lastBreak = chunk->text.lastIndexOf(u'\n');
+            if (chunk->lastLineBreak == -2) {
+                chunks[i]->lastLineBreak = chunk->text.lastIndexOf(u'\n');
+            }
+            lastBreak = chunk->lastLineBreak;
             if (lastBreak >= 0 && !(split && chunk->text.startsWith(u"/*")) &&
                 chunk->text.contains(u"/*")) {
                 lastBreak = -1;
@@ -462,6 +466,7 @@ void SolveState::calculateCost()
         }
     }
     endLine(chunks.size());
+    m_overflow += blockOverflow;
     m_splits.cost = cost;
 }
 

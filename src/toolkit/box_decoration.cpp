@@ -6,6 +6,20 @@ using namespace Qt::StringLiterals;
 
 namespace pavlune::toolkit {
 
+QString DecorationImage::toString() const
+{
+    QString text = u"DecorationImage(image: "_s +
+                   (source == Source::asset ? u"AssetImage('"_s : u"NetworkImage('"_s) + location +
+                   u"')"_s;
+    if (fit) {
+        text += u", fit: "_s + EnumValue::of(*fit).toString();
+    }
+    if (alignment != Alignment::center()) {
+        text += u", alignment: "_s + alignment.toString();
+    }
+    return text + u')';
+}
+
 QString BoxDecoration::toString() const
 {
     QStringList parts;
@@ -27,6 +41,9 @@ QString BoxDecoration::toString() const
     }
     if (gradient) {
         parts.append(u"gradient: "_s + gradient->toString());
+    }
+    if (image) {
+        parts.append(u"image: "_s + image->toString());
     }
     if (shape != BoxShape::rectangle) {
         parts.append(u"shape: "_s + EnumValue::of(shape).toString());

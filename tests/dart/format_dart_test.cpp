@@ -184,6 +184,21 @@ INSTANTIATE_TEST_SUITE_P(
             "tallCommentAfterAParenthesisInAConditionalBranchLinesUpWithIt",
             "// @dart=3.10\nvar w = c\n    ? (\n      // A comment.\n      a ? b : d)\n    : e;\n",
             "// @dart=3.10\nvar w = c\n    ? (\n      // A comment.\n      a ? b : d)\n    : e;\n"},
+        Case{"tallCommentOnItsOwnLineBeforeTheQuestionKeepsTheConditionAfterTheEquals",
+             "// @dart=3.12\nvoid f() {\n  final TextScaler textScaler = theme.useMaterial3\n"
+             "      // A comment.\n      ? a\n      : b;\n}\n",
+             "// @dart=3.12\nvoid f() {\n  final TextScaler textScaler = theme.useMaterial3\n"
+             "      // A comment.\n      ? a\n      : b;\n}\n"},
+        Case{"tallBlankLineBetweenParametersStays",
+             "// @dart=3.12\nclass A {\n  A(\n    this._a,\n\n    this._b, {\n    /// Doc.\n"
+             "    String? c,\n  });\n}\n",
+             "// @dart=3.12\nclass A {\n  A(\n    this._a,\n\n    this._b, {\n    /// Doc.\n"
+             "    String? c,\n  });\n}\n"},
+        Case{"tallMultilineStringWithInterpolationsOnItsLastLineStaysAfterTheEquals",
+             "// @dart=3.12\nvoid f() {\n  keyString = '''\n# pubspec.yaml\n  $name: "
+             "$value''';\n}\n",
+             "// @dart=3.12\nvoid f() {\n  keyString = '''\n# pubspec.yaml\n  $name: "
+             "$value''';\n}\n"},
         // A line comment on the line of a comma the tall style moves stays out of the line
         // comment before that comma.
         Case{"tallCommentAfterMovedCommaKeepsItsLine",
@@ -946,6 +961,42 @@ INSTANTIATE_TEST_SUITE_P(
              "        ..sort();\n  return {\n    for (final property in properties) "
              "property.name,\n    if (superclass != null) superclass.name,\n"
              "  }.toList()..sort();\n}\n"},
+        // From 3.8 an assignment's target of properties alone stays whole: the line splits after
+        // the `=` instead, before a function literal too.
+        Case{"tallAssignmentTargetOfPropertiesStaysWhole",
+             "// @dart=3.12\nvoid f() {\n  ima.Overrides.progressUpdate_new = ({required int "
+             "currentTimeMs, required int durationMs}) {\n    return "
+             "MockVideoProgressUpdate();\n  };\n  "
+             "tester.binding.platformDispatcher.accessibilityFeaturesTestValue = const "
+             "FakeFeatures(motion: true);\n}\n",
+             "// @dart=3.12\nvoid f() {\n  ima.Overrides.progressUpdate_new =\n"
+             "      ({required int currentTimeMs, required int durationMs}) {\n"
+             "        return MockVideoProgressUpdate();\n      };\n"
+             "  tester.binding.platformDispatcher.accessibilityFeaturesTestValue =\n"
+             "      const FakeFeatures(motion: true);\n}\n"},
+        // A lone call after properties on a target that may split alone leaves its arguments
+        // whole, the target splitting instead.
+        Case{"tallLoneCallAfterPropertiesKeepsItsArgumentsWhole",
+             "// @dart=3.12\nWidget f() {\n  return Text(\n    'Value',\n"
+             "    style: CupertinoTheme.of(context).textTheme.textStyle.copyWith(fontSize: "
+             "12),\n  );\n}\n",
+             "// @dart=3.12\nWidget f() {\n  return Text(\n    'Value',\n"
+             "    style: CupertinoTheme.of(\n      context,\n    "
+             ").textTheme.textStyle.copyWith(fontSize: 12),\n  );\n"
+             "}\n"},
+        // From 3.8 a chain after `=` whose call target would split and whose calls split moves
+        // below the `=`, its target whole.
+        Case{"tallSplitChainOnACallTargetMovesBelowTheEquals",
+             "// @dart=3.12\nvoid f() {\n  final Color defaultFocusColor = "
+             "HSLColor.fromColor(CupertinoColors.activeBlue.withOpacity(kOpacity)).withLightness("
+             "kCupertinoFocusColorBrightness).withSaturation(kCupertinoFocusColorSaturation)."
+             "toColor();\n"
+             "}\n",
+             "// @dart=3.12\nvoid f() {\n  final Color defaultFocusColor =\n"
+             "      HSLColor.fromColor(CupertinoColors.activeBlue.withOpacity(kOpacity))\n"
+             "          .withLightness(kCupertinoFocusColorBrightness)\n"
+             "          .withSaturation(kCupertinoFocusColorSaturation)\n"
+             "          .toColor();\n}\n"},
         // Behind `})` an initializer's binary value below its `=` keeps every operand at the
         // first one's column.
         Case{"tallInitializerBinaryOperandsBehindSplitParametersLineUp",

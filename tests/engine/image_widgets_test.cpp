@@ -7,6 +7,7 @@
 #include "toolkit/engine/painting_context.h"
 #include "toolkit/engine/text_widgets.h"
 #include "toolkit/engine/view.h"
+#include "toolkit/engine/widgets.h"
 #include "toolkit/material_icons.h"
 
 #include "support/event_loop.h"
@@ -281,6 +282,52 @@ TEST_F(ImageWidgetsTest, TheImageWidgetLaysOutAgainWhenItsPictureArrives)
     auto *cached = dynamic_cast<RenderImage *>(shown(again));
     ASSERT_NE(cached, nullptr);
     EXPECT_EQ(cached->config().image.size(), QSize(64, 32));
+}
+
+TEST_F(ImageWidgetsTest, ADecorationsPictureIsPaintedOverItsColourWithinItsShape)
+{
+    ImageCache::shared().clear();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("assets/images/back.png"));
+    testing::writeFile(path, pngOf(halves(64, 32)));
+    using Source = toolkit::DecorationImage::Source;
+    const auto decorated = [](toolkit::DecorationImage image) {
+        toolkit::BoxDecoration decoration;
+        decoration.color = toolkit::Color(0xFF00FF00u);
+        decoration.borderRadius = toolkit::BorderRadius::circular(30);
+        decoration.border = toolkit::Border::all(toolkit::Color(0xFF000000u), 2);
+        decoration.image = std::move(image);
+        return std::make_shared<DecoratedBox>(decoration, SizedBox::expand());
+    };
+
+    View view(Size{200, 100});
+    view.setRoot(decorated({Source::asset, path, BoxFit::cover}));
+    view.drawFrame();
+    EXPECT_EQ(view.image().pixelColor(10, 50), QColor(Qt::green)) << "the colour while it loads";
+    ASSERT_TRUE(testing::spinUntil([&] { return view.needsFrame(); }, std::chrono::seconds(20)));
+    view.drawFrame();
+    // Covering the box, over the colour, under the border, inside the rounded corners.
+    EXPECT_EQ(view.image().pixelColor(10, 50), QColor(Qt::red));
+    EXPECT_EQ(view.image().pixelColor(190, 50), QColor(Qt::blue));
+    EXPECT_EQ(view.image().pixelColor(100, 0), QColor(Qt::black));
+    EXPECT_EQ(view.image().pixelColor(2, 2).alpha(), 0);
+
+    // An address not loaded: the image placeholder's faint slate over the colour, its icon in
+    // the middle.
+    View placeholder(Size{200, 100});
+    placeholder.setRoot(decorated({Source::network, {}}));
+    placeholder.drawFrame();
+    const QColor slate = placeholder.image().pixelColor(10, 50);
+    EXPECT_NEAR(slate.red(), 10, 1);
+    EXPECT_NEAR(slate.green(), 249, 1);
+    EXPECT_NEAR(slate.blue(), 12, 1);
+    int iconPixels = 0;
+    for (int y = 38; y < 62; ++y) {
+        for (int x = 88; x < 112; ++x) {
+            iconPixels += placeholder.image().pixelColor(x, y).green() < 200 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(iconPixels, 20);
 }
 
 TEST_F(ImageWidgetsTest, AnImageThatCannotLoadShowsItsErrorBuilder)

@@ -144,6 +144,37 @@ TEST_F(SharedWidgetsTest, SyncedFieldSubmitsOneLineAndBreaksLinesInMultiLine)
     EXPECT_GE(multi->editor()->minimumHeight(), metrics.lineSpacing());
 }
 
+TEST_F(SharedWidgetsTest, SyncedFieldThatFitsItsLinesShowsEveryWrappedLine)
+{
+    // A condition of one line is one line tall; a longer one wraps in the narrow field and is
+    // shown whole, taller as the field narrows.
+    SyncedTextField::Options options;
+    options.monospace = true;
+    options.maxLines = 5;
+    options.fitsLines = true;
+    auto *field = show(std::make_unique<SyncedTextField>(u"a > 2"_s, options));
+    QApplication::processEvents();
+    auto *editor = qobject_cast<QPlainTextEdit *>(field->editor());
+    ASSERT_NE(editor, nullptr);
+    const int one = SyncedTextField::oneLineHeight(editor);
+    EXPECT_EQ(editor->height(), one);
+    leave();
+    field->setValue(u"a > 1 && b < 2 && c == 3 && d != 4 && e >= 5 && f <= 6"_s);
+    int lines = 1;
+    for (const int width : {300, 150}) {
+        SCOPED_TRACE(width);
+        // At the width, then as tall as it asks, as a layout gives it.
+        field->resize(width, field->height());
+        QApplication::processEvents();
+        field->resize(width, field->sizeHint().height());
+        QApplication::processEvents();
+        EXPECT_GT(editor->document()->lineCount(), lines);
+        lines = editor->document()->lineCount();
+        const double spacing = QFontMetricsF(editor->font()).lineSpacing();
+        EXPECT_EQ(editor->height(), one + int(std::ceil(spacing * (lines - 1))));
+    }
+}
+
 TEST_F(SharedWidgetsTest, SyncedFieldFontHintAndErrorText)
 {
     SyncedTextField::Options options;

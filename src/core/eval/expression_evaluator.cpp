@@ -699,6 +699,79 @@ private:
         }
     };
 
+    /// `expression` evaluated as `type`; a part that cannot be read makes it unknown without
+    /// making the whole evaluation unknown.
+    EvalValue evalOptional(const TeskExpr &expression, QStringView type)
+    {
+        if (m_failed) {
+            return EvalValue::unknown();
+        }
+        EvalValue value = eval(expression, type);
+        if (m_failed) {
+            m_failed = false;
+            return EvalValue::unknown();
+        }
+        return value;
+    }
+
+    /// `DecorationImage(image: ..., fit: ..., alignment: ...)` whose image is `AssetImage('…')`,
+    /// `NetworkImage('…')`, `CachedNetworkImageProvider('…')`, `Image.asset('…').image` or
+    /// `Image.network('…').image`; none for anything else. An address that cannot be read is
+    /// kept empty (the picture of an address not loaded).
+    std::optional<toolkit::DecorationImage> decorationImage(const TeskExpr &expression)
+    {
+        const ExprCall *call = expression.as<ExprCall>();
+        if (call == nullptr || call->type() != u"DecorationImage"_s || call->ctor()) {
+            return std::nullopt;
+        }
+        const TeskExpr *provider = call->namedArg(u"image");
+        if (provider == nullptr) {
+            return std::nullopt;
+        }
+        toolkit::DecorationImage image;
+        const ExprCall *source = provider->as<ExprCall>();
+        if (source != nullptr && !source->ctor() &&
+            (source->type() == u"AssetImage"_s || source->type() == u"NetworkImage"_s ||
+             source->type() == u"CachedNetworkImageProvider"_s)) {
+            image.source = source->type() == u"AssetImage"_s
+                               ? toolkit::DecorationImage::Source::asset
+                               : toolkit::DecorationImage::Source::network;
+        } else if (const ExprProperty *access = provider->as<ExprProperty>();
+                   access != nullptr && access->name() == u"image") {
+            source = access->target().as<ExprCall>();
+            if (source == nullptr || source->type() != u"Image"_s ||
+                (source->ctor() != u"asset"_s && source->ctor() != u"network"_s)) {
+                return std::nullopt;
+            }
+            image.source = source->ctor() == u"asset"_s ? toolkit::DecorationImage::Source::asset
+                                                        : toolkit::DecorationImage::Source::network;
+        } else {
+            return std::nullopt;
+        }
+        if (source->args().empty()) {
+            return std::nullopt;
+        }
+        const EvalValue location = evalOptional(*source->args().front(), {});
+        if (const QString *text = location.as<QString>()) {
+            image.location = *text;
+        } else if (image.source == toolkit::DecorationImage::Source::asset) {
+            return std::nullopt;
+        }
+        if (const TeskExpr *fit = call->namedArg(u"fit")) {
+            const EvalValue value = evalOptional(*fit, u"BoxFit");
+            if (const EnumValue *named = value.as<EnumValue>()) {
+                image.fit = named->as<toolkit::BoxFit>();
+            }
+        }
+        if (const TeskExpr *alignment = call->namedArg(u"alignment")) {
+            const EvalValue value = evalOptional(*alignment, u"Alignment");
+            if (const auto *placed = value.as<toolkit::Alignment>()) {
+                image.alignment = *placed;
+            }
+        }
+        return image;
+    }
+
     EvalValue call(const ExprCall &call, QStringView expected)
     {
         if (!call.type()) {
@@ -879,6 +952,9 @@ private:
                 decoration.boxShadow = std::move(items);
             }
             decoration.gradient = args.kind<toolkit::LinearGradient>(u"gradient");
+            if (const TeskExpr *image = args.call.namedArg(u"image")) {
+                decoration.image = decorationImage(*image);
+            }
             const EvalValue shape = args.named(u"shape");
             if (const EnumValue *value = shape.as<EnumValue>()) {
                 decoration.shape = value->as<BoxShape>().value_or(BoxShape::rectangle);

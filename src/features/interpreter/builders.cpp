@@ -82,6 +82,23 @@ WidgetPtr positioned(NodeContext &ctx)
     return widget;
 }
 
+// The decoration of the argument `name`, its image's asset path made a path in the project
+// folder (an asset without a project folder shows nothing).
+std::optional<toolkit::BoxDecoration> decoration(NodeContext &ctx, QStringView name)
+{
+    std::optional<toolkit::BoxDecoration> decoration = ctx.as<toolkit::BoxDecoration>(name);
+    if (decoration && decoration->image &&
+        decoration->image->source == toolkit::DecorationImage::Source::asset) {
+        if (ctx.scope.projectDir.isEmpty()) {
+            decoration->image.reset();
+        } else {
+            decoration->image->location =
+                QDir(ctx.scope.projectDir).filePath(decoration->image->location);
+        }
+    }
+    return decoration;
+}
+
 WidgetPtr container(NodeContext &ctx)
 {
     auto widget = std::make_shared<Container>(ctx.child());
@@ -89,7 +106,7 @@ WidgetPtr container(NodeContext &ctx)
     widget->padding = ctx.edge(u"padding");
     widget->margin = ctx.edge(u"margin");
     widget->color = ctx.color(u"color");
-    widget->decoration = ctx.as<toolkit::BoxDecoration>(u"decoration");
+    widget->decoration = decoration(ctx, u"decoration");
     widget->width = ctx.d(u"width");
     widget->height = ctx.d(u"height");
     if (widget->decoration && widget->color) {
@@ -336,8 +353,7 @@ const std::unordered_map<QStringView, Builder> &table()
         t[u"AnimatedOpacity"] = opacity;
         t[u"DecoratedBox"] = [](NodeContext &ctx) {
             return make<DecoratedBox>(
-                ctx.as<toolkit::BoxDecoration>(u"decoration").value_or(toolkit::BoxDecoration()),
-                ctx.child());
+                decoration(ctx, u"decoration").value_or(toolkit::BoxDecoration()), ctx.child());
         };
         t[u"ClipOval"] = [](NodeContext &ctx) {
             return make<ClipOval>(ctx.child());

@@ -537,7 +537,8 @@ bool decorationHitTest(const toolkit::BoxDecoration &decoration, Size size, Offs
 }
 
 void paintBoxDecoration(QPainter &painter, const QRectF &rect,
-                        const toolkit::BoxDecoration &decoration)
+                        const toolkit::BoxDecoration &decoration,
+                        const std::function<void(QPainter &)> &paintImage)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -560,6 +561,9 @@ void paintBoxDecoration(QPainter &painter, const QRectF &rect,
         } else {
             painter.fillPath(decorationShape(decoration, rect), brush);
         }
+    }
+    if (paintImage) {
+        paintImage(painter);
     }
     if (decoration.border) {
         paintBorder(painter, rect, decoration);

@@ -10,6 +10,8 @@
 #include <QColor>
 #include <QPainterPath>
 
+#include <functional>
+
 class QPainter;
 
 namespace pavlune::engine {
@@ -36,10 +38,11 @@ bool decorationHitTest(const toolkit::BoxDecoration &decoration, Size size, Offs
 
 /// Paints the decoration over `rect` as Flutter's box painter does: the shadows (blurred with
 /// the sigma Flutter derives from the blur radius, grown by the spread), the colour or
-/// gradient, then the border. The blurred shadows come from a cache of images that gives the
-/// pixels fillBlurredPath paints.
+/// gradient, `paintImage` (the decoration's picture, which its box holds), then the border.
+/// The blurred shadows come from a cache of images that gives the pixels fillBlurredPath paints.
 void paintBoxDecoration(QPainter &painter, const QRectF &rect,
-                        const toolkit::BoxDecoration &decoration);
+                        const toolkit::BoxDecoration &decoration,
+                        const std::function<void(QPainter &)> &paintImage = {});
 
 /// Forgets the blurred shadows kept between paints, so that the next paint blurs afresh (for
 /// measurements of a first paint).

@@ -166,15 +166,14 @@ const QImage &pictureTile(const PictureTileKey &key, QSize pixelSize,
 
 } // namespace
 
-void RenderImage::paint(PaintingContext &context, Offset offset)
+void paintPicture(QPainter &canvas, const ImageConfig &config, Size size, Offset offset)
 {
-    const QImage &image = m_config.image;
-    if (image.isNull() || size().width <= 0 || size().height <= 0) {
+    const QImage &image = config.image;
+    if (image.isNull() || size.width <= 0 || size.height <= 0) {
         return;
     }
-    QPainter &canvas = context.canvas();
     const QTransform world = canvas.worldTransform();
-    const QRectF device = world.mapRect(QRectF(offset.dx, offset.dy, size().width, size().height));
+    const QRectF device = world.mapRect(QRectF(offset.dx, offset.dy, size.width, size.height));
     const double left = std::floor(device.left());
     const double top = std::floor(device.top());
     const QSize pixelSize(static_cast<int>(std::ceil(device.right()) - left),
@@ -183,17 +182,17 @@ void RenderImage::paint(PaintingContext &context, Offset offset)
     // Rotated, mirrored or huge boxes are drawn directly.
     if (world.type() > QTransform::TxScale || world.m11() <= 0 || world.m22() <= 0 ||
         pixelSize.isEmpty() || tileBytes > kLargestTileBytes) {
-        drawPicture(canvas, m_config, size(), offset);
+        drawPicture(canvas, config, size, offset);
         return;
     }
     PictureTileKey key;
     key.picture = image.cacheKey();
-    key.size = size();
+    key.size = size;
     key.scaleX = world.m11();
     key.scaleY = world.m22();
     key.subpixel = {device.left() - left, device.top() - top};
-    key.fit = m_config.fit;
-    key.alignment = m_config.alignment;
+    key.fit = config.fit;
+    key.alignment = config.alignment;
     key.antialiased = canvas.testRenderHint(QPainter::Antialiasing);
     // The tile holds what drawing the box at the same place within a pixel would leave on a
     // transparent surface; copied at the whole pixel, it composes into the same pixels.
@@ -201,12 +200,17 @@ void RenderImage::paint(PaintingContext &context, Offset offset)
         painter.setRenderHint(QPainter::Antialiasing, key.antialiased);
         painter.setTransform(
             QTransform(key.scaleX, 0, 0, key.scaleY, key.subpixel.x(), key.subpixel.y()));
-        drawPicture(painter, m_config, size(), {});
+        drawPicture(painter, config, size, {});
     });
     canvas.save();
     canvas.resetTransform();
     canvas.drawImage(QPointF(left, top), tile);
     canvas.restore();
+}
+
+void RenderImage::paint(PaintingContext &context, Offset offset)
+{
+    paintPicture(context.canvas(), m_config, size(), offset);
 }
 
 std::unique_ptr<RenderBox> RawImage::createRenderObject(BuildContext &) const

@@ -10,6 +10,8 @@
 
 #include <QImage>
 
+class QPainter;
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -57,6 +59,11 @@ private:
 
     ImageConfig m_config;
 };
+
+/// Paints `config`'s picture into a box of `size` at `offset` as RenderImage does (placed by the
+/// fit and alignment, clipped to the box), through a kept tile of device pixels where the
+/// painter's transform only moves and scales.
+void paintPicture(QPainter &canvas, const ImageConfig &config, Size size, Offset offset);
 
 class RawImage : public LeafRenderObjectWidget
 {

@@ -7,6 +7,10 @@
 #include <QPaintDevice>
 #include <QRegion>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -105,6 +109,113 @@ struct BoxDivider
     std::uint32_t half;
 };
 
+// One pixel's four channels as 32-bit lanes, so a box's sums move a pixel at a time.
+using Lanes = std::uint32_t __attribute__((vector_size(16)));
+
+#if defined(__SSE2__)
+inline Lanes loadPixel(const uchar *pixel)
+{
+    int word = 0;
+    std::memcpy(&word, pixel, 4);
+    const __m128i zero = _mm_setzero_si128();
+    return Lanes(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero));
+}
+
+// The lanes hold values up to 255: the saturating packs keep them.
+inline void storePixel(uchar *pixel, Lanes lanes)
+{
+    __m128i packed = _mm_packs_epi32(__m128i(lanes), __m128i(lanes));
+    packed = _mm_packus_epi16(packed, packed);
+    const int word = _mm_cvtsi128_si32(packed);
+    std::memcpy(pixel, &word, 4);
+}
+#else
+using Bytes = uchar __attribute__((vector_size(4)));
+
+inline Lanes loadPixel(const uchar *pixel)
+{
+    Bytes bytes;
+    std::memcpy(&bytes, pixel, 4);
+    return __builtin_convertvector(bytes, Lanes);
+}
+
+inline void storePixel(uchar *pixel, Lanes lanes)
+{
+    const Bytes bytes = __builtin_convertvector(lanes, Bytes);
+    std::memcpy(pixel, &bytes, 4);
+}
+#endif
+
+// The widest box the lanes divide. Their quotient is floor((sum + half) / width + 1/1024) in
+// single precision: the exact quotient's fraction is a multiple of 1/width, at most 254/255,
+// so the bias lifts an exact quotient that the rounding of 1/width left just below its whole
+// number and never a fraction past the next one (the rounding errs by under 2^-15 for sums of
+// 8-bit values).
+constexpr int kWidestLaneBox = 255;
+
+using FloatLanes = float __attribute__((vector_size(16)));
+using IntLanes = std::int32_t __attribute__((vector_size(16)));
+
+struct LaneDivider
+{
+    explicit LaneDivider(int window)
+        : reciprocal(1.0F / float(window)), half(std::uint32_t(window / 2))
+    {
+    }
+    Lanes operator()(Lanes sum) const
+    {
+        const FloatLanes quotient =
+            __builtin_convertvector(IntLanes(sum + half), FloatLanes) * reciprocal + 1.0F / 1024;
+        return Lanes(__builtin_convertvector(quotient, IntLanes));
+    }
+    float reciprocal;
+    std::uint32_t half;
+};
+
+// The box blurs of `radii` in turn along each of the `height` rows of `width` pixels, in place:
+// a row is read once, blurred by every box in the thread's working lines, and written back.
+void boxBlurRowsInLanes(uchar *bits, qsizetype stride, int width, int height,
+                        const std::vector<int> &radii, bool clamp)
+{
+    const int widest = *std::max_element(radii.begin(), radii.end());
+    static PerThread<std::array<std::vector<Lanes>, 2>> lines;
+    std::vector<Lanes> &line = lines.get()[0];
+    std::vector<Lanes> &padded = lines.get()[1];
+    line.resize(std::size_t(width));
+    padded.resize(std::size_t(width) + 2 * std::size_t(widest) + 1);
+    for (int y = 0; y < height; ++y) {
+        uchar *row = bits + y * stride;
+        for (int x = 0; x < width; ++x) {
+            line[std::size_t(x)] = loadPixel(row + std::size_t(x) * 4);
+        }
+        for (int radius : radii) {
+            if (radius <= 0) {
+                continue;
+            }
+            // The row with what a box reads beyond its ends: the end pixels, or nothing.
+            const Lanes before = clamp ? line.front() : Lanes{0, 0, 0, 0};
+            const Lanes after = clamp ? line.back() : Lanes{0, 0, 0, 0};
+            Lanes *pad = padded.data();
+            std::fill_n(pad, radius, before);
+            std::copy_n(line.data(), width, pad + radius);
+            std::fill_n(pad + radius + width, radius + 1, after);
+            const LaneDivider divide(2 * radius + 1);
+            Lanes sum = {0, 0, 0, 0};
+            for (int i = 0; i < 2 * radius + 1; ++i) {
+                sum += pad[i];
+            }
+            const int reach = 2 * radius + 1;
+            for (int x = 0; x < width; ++x) {
+                line[std::size_t(x)] = divide(sum);
+                sum += pad[x + reach] - pad[x];
+            }
+        }
+        for (int x = 0; x < width; ++x) {
+            storePixel(row + std::size_t(x) * 4, line[std::size_t(x)]);
+        }
+    }
+}
+
 // One box blur of a row of `count` pixels of 4 bytes, in place (`scratch` holds a copy).
 void boxBlurRow(uchar *row, std::vector<uchar> &scratch, int count, int radius, bool clamp)
 {
@@ -148,20 +259,75 @@ void boxBlurColumns(uchar *bits, qsizetype stride, int width, int height, int ra
         return;
     }
     const std::size_t rowBytes = std::size_t(width) * 4;
+    const int window = 2 * radius + 1;
+    if (window <= kWidestLaneBox) {
+        // Row by row in place: a row still ahead is read from the image, and each row is kept
+        // as it was (in a ring of radius + 1 rows) before its blur replaces it, until the box
+        // has passed it; the first and last rows are kept for the clamped edges.
+        scratch.resize(rowBytes * std::size_t(radius + 3));
+        uchar *ring = scratch.data();
+        uchar *first = ring + rowBytes * std::size_t(radius + 1);
+        uchar *last = first + rowBytes;
+        std::memcpy(first, bits, rowBytes);
+        std::memcpy(last, bits + (height - 1) * stride, rowBytes);
+        const uchar *none = nullptr;
+        const auto ahead = [&](int index) -> const uchar * {
+            if (index >= height) {
+                return clamp ? last : none;
+            }
+            return index < 0 ? (clamp ? first : none) : bits + index * stride;
+        };
+        static PerThread<std::vector<Lanes>> sumRows;
+        std::vector<Lanes> &sums = sumRows.get();
+        sums.assign(std::size_t(width), Lanes{0, 0, 0, 0});
+        for (int i = -radius; i <= radius; ++i) {
+            if (const uchar *p = ahead(i)) {
+                for (int x = 0; x < width; ++x) {
+                    sums[std::size_t(x)] += loadPixel(p + std::size_t(x) * 4);
+                }
+            }
+        }
+        const LaneDivider divide(window);
+        const Lanes zero = {0, 0, 0, 0};
+        for (int y = 0; y < height; ++y) {
+            uchar *out = bits + y * stride;
+            std::memcpy(ring + rowBytes * std::size_t(y % (radius + 1)), out, rowBytes);
+            const int leavingIndex = y - radius;
+            const uchar *leaving = leavingIndex < 0
+                                       ? (clamp ? first : none)
+                                       : ring + rowBytes * std::size_t(leavingIndex % (radius + 1));
+            const uchar *entering = ahead(y + radius + 1);
+            Lanes *sum = sums.data();
+            for (int x = 0; x < width; ++x) {
+                const std::size_t at = std::size_t(x) * 4;
+                storePixel(out + at, divide(sum[x]));
+                sum[x] += (entering != nullptr ? loadPixel(entering + at) : zero) -
+                          (leaving != nullptr ? loadPixel(leaving + at) : zero);
+            }
+        }
+        return;
+    }
     scratch.resize(rowBytes * std::size_t(height));
     for (int y = 0; y < height; ++y) {
         std::copy_n(bits + y * stride, rowBytes, scratch.data() + rowBytes * std::size_t(y));
     }
-    const BoxDivider divide(2 * radius + 1);
-    std::vector<std::uint32_t> sums(rowBytes, 0);
-    const auto add = [&](int index, bool remove) {
+    // The row a box reads at `index`: clamped to the image, or none beyond it.
+    const auto rowAt = [&](int index) -> const uchar * {
         if (index < 0 || index >= height) {
             if (!clamp) {
-                return;
+                return nullptr;
             }
             index = std::clamp(index, 0, height - 1);
         }
-        const uchar *p = scratch.data() + rowBytes * std::size_t(index);
+        return scratch.data() + rowBytes * std::size_t(index);
+    };
+    const BoxDivider divide(window);
+    std::vector<std::uint32_t> sums(rowBytes, 0);
+    const auto add = [&](int index, bool remove) {
+        const uchar *p = rowAt(index);
+        if (p == nullptr) {
+            return;
+        }
         if (remove) {
             for (std::size_t i = 0; i < rowBytes; ++i) {
                 sums[i] -= p[i];
@@ -185,44 +351,51 @@ void boxBlurColumns(uchar *bits, qsizetype stride, int width, int height, int ra
     }
 }
 
-// Whether `kept` holds the blur of the pixels now in `source` of `target`, for that place and
-// those sigmas.
-bool sameBeneath(const BackdropBlurCache &kept, const QImage &target, const QRect &source,
-                 const QRect &region, double sigmaX, double sigmaY)
+// A hash of the pixels of `rect` of `image` (4 bytes a pixel): four lanes of 64-bit words, each
+// multiplied, rotated and multiplied again, folded with the rectangle's size.
+std::uint64_t hashPixels(const QImage &image, const QRect &rect)
 {
-    if (kept.source != source || kept.region != region || kept.sigmaX != sigmaX ||
-        kept.sigmaY != sigmaY || kept.beneath.format() != target.format() ||
-        kept.beneath.size() != source.size() || kept.blurred.isNull()) {
-        return false;
-    }
-    const int bytesPerPixel = target.depth() / 8;
-    if (bytesPerPixel * 8 != target.depth()) {
-        return false;
-    }
-    const std::size_t rowBytes = std::size_t(source.width()) * std::size_t(bytesPerPixel);
-    for (int y = 0; y < source.height(); ++y) {
-        const uchar *now = target.constScanLine(source.y() + y) + source.x() * bytesPerPixel;
-        if (std::memcmp(now, kept.beneath.constScanLine(y), rowBytes) != 0) {
-            return false;
+    constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ULL;
+    constexpr std::uint64_t kPrime2 = 0xC2B2AE3D27D4EB4FULL;
+    const auto round = [](std::uint64_t lane, std::uint64_t word) {
+        return std::rotl(lane + word * kPrime2, 31) * kPrime1;
+    };
+    std::uint64_t lanes[4] = {kPrime1 + kPrime2, kPrime2, 0, std::uint64_t(0) - kPrime1};
+    const std::size_t rowBytes = std::size_t(rect.width()) * 4;
+    for (int y = 0; y < rect.height(); ++y) {
+        const uchar *row = image.constScanLine(rect.y() + y) + std::size_t(rect.x()) * 4;
+        std::size_t i = 0;
+        for (; i + 32 <= rowBytes; i += 32) {
+            std::uint64_t words[4];
+            std::memcpy(words, row + i, 32);
+            for (int lane = 0; lane < 4; ++lane) {
+                lanes[lane] = round(lanes[lane], words[lane]);
+            }
         }
+        for (; i + 4 <= rowBytes; i += 4) {
+            std::uint32_t word = 0;
+            std::memcpy(&word, row + i, 4);
+            lanes[0] = round(lanes[0], word);
+        }
+        lanes[1] = round(lanes[1], std::uint64_t(y));
     }
-    return true;
+    std::uint64_t hash = std::rotl(lanes[0], 1) + std::rotl(lanes[1], 7) + std::rotl(lanes[2], 12) +
+                         std::rotl(lanes[3], 18);
+    hash = round(hash,
+                 (std::uint64_t(std::uint32_t(rect.width())) << 32) | std::uint32_t(rect.height()));
+    hash ^= hash >> 33;
+    hash *= kPrime2;
+    hash ^= hash >> 29;
+    return hash;
 }
 
-// Copies `rect` of `image` into `into`, reusing its pixels when it has that size and format.
-void copyInto(QImage &into, const QImage &image, const QRect &rect)
+// Whether `kept` holds the blur of pixels with hash `beneath` in `source`, for that place and
+// those sigmas.
+bool sameBeneath(const BackdropBlurCache &kept, std::uint64_t beneath, const QRect &source,
+                 const QRect &region, double sigmaX, double sigmaY)
 {
-    const int bytesPerPixel = image.depth() / 8;
-    if (into.size() != rect.size() || into.format() != image.format() ||
-        bytesPerPixel * 8 != image.depth()) {
-        into = image.copy(rect);
-        return;
-    }
-    const std::size_t rowBytes = std::size_t(rect.width()) * std::size_t(bytesPerPixel);
-    for (int y = 0; y < rect.height(); ++y) {
-        std::memcpy(into.scanLine(y), image.constScanLine(rect.y() + y) + rect.x() * bytesPerPixel,
-                    rowBytes);
-    }
+    return kept.source == source && kept.region == region && kept.sigmaX == sigmaX &&
+           kept.sigmaY == sigmaY && kept.beneath == beneath && !kept.blurred.isNull();
 }
 
 // The variance of the blur gaussianBlur makes for `sigma`: that of its three boxes.
@@ -318,29 +491,37 @@ QImage reduced(const QImage &image, int factorX, int factorY)
     const int width = (image.width() + factorX - 1) / factorX;
     const int height = (image.height() + factorY - 1) / factorY;
     QImage small = scratchImage(1, QSize(width, height));
-    std::vector<std::uint32_t> sums(std::size_t(width) * 4);
+    static PerThread<std::vector<Lanes>> sumRows;
+    std::vector<Lanes> &sums = sumRows.get();
+    sums.resize(std::size_t(width));
     // The factors are powers of two.
     const int shiftX = std::countr_zero(unsigned(factorX));
+    const int shiftY = std::countr_zero(unsigned(factorY));
+    // The blocks that are whole: a sum's rounded average is a shift.
+    const int wholeColumns = image.width() / factorX;
     for (int y = 0; y < height; ++y) {
-        std::fill(sums.begin(), sums.end(), 0);
+        std::fill(sums.begin(), sums.end(), Lanes{0, 0, 0, 0});
         const int rows = std::min(factorY, image.height() - y * factorY);
         for (int r = 0; r < rows; ++r) {
             const uchar *line = image.constScanLine(y * factorY + r);
             for (int x = 0; x < image.width(); ++x) {
-                std::uint32_t *sum = sums.data() + (std::size_t(x) >> shiftX) * 4;
-                const uchar *p = line + std::size_t(x) * 4;
-                sum[0] += p[0];
-                sum[1] += p[1];
-                sum[2] += p[2];
-                sum[3] += p[3];
+                sums[std::size_t(x) >> shiftX] += loadPixel(line + std::size_t(x) * 4);
             }
         }
         uchar *out = small.scanLine(y);
+        const bool wholeRows = rows == factorY;
+        const int shift = shiftX + shiftY;
+        const std::uint32_t half = (std::uint32_t(1) << shift) >> 1;
         for (int x = 0; x < width; ++x) {
+            const Lanes sum = sums[std::size_t(x)];
+            if (wholeRows && x < wholeColumns) {
+                storePixel(out + std::size_t(x) * 4, (sum + half) >> shift);
+                continue;
+            }
             const std::uint32_t count =
                 std::uint32_t(rows * std::min(factorX, image.width() - x * factorX));
             for (int c = 0; c < 4; ++c) {
-                out[x * 4 + c] = uchar((sums[std::size_t(x) * 4 + c] + count / 2) / count);
+                out[x * 4 + c] = uchar((sum[c] + count / 2) / count);
             }
         }
     }
@@ -384,25 +565,24 @@ void enlargeInto(const QImage &small, const QRect &area, int factorX, int factor
     const Taps columns = tapsFor(area.x(), area.width(), factorX, small.width());
     const Taps rows = tapsFor(area.y(), area.height(), factorY, small.height());
     // A reduced row filtered vertically, in 256ths.
-    std::vector<std::uint32_t> blended(std::size_t(small.width()) * 4);
+    static PerThread<std::vector<Lanes>> blendedRows;
+    std::vector<Lanes> &blended = blendedRows.get();
+    blended.resize(std::size_t(small.width()));
     for (int y = 0; y < area.height(); ++y) {
         const uchar *top = small.constScanLine(rows.first[std::size_t(y)]);
         const uchar *bottom = small.constScanLine(rows.second[std::size_t(y)]);
         const std::uint32_t down = rows.weight[std::size_t(y)];
-        for (std::size_t i = 0; i < blended.size(); ++i) {
-            blended[i] = top[i] * (256 - down) + bottom[i] * down;
+        for (int x = 0; x < small.width(); ++x) {
+            blended[std::size_t(x)] = loadPixel(top + std::size_t(x) * 4) * (256 - down) +
+                                      loadPixel(bottom + std::size_t(x) * 4) * down;
         }
         uchar *line = out.scanLine(y);
         for (int x = 0; x < area.width(); ++x) {
-            const std::uint32_t *left =
-                blended.data() + std::size_t(columns.first[std::size_t(x)]) * 4;
-            const std::uint32_t *right =
-                blended.data() + std::size_t(columns.second[std::size_t(x)]) * 4;
+            const Lanes left = blended[std::size_t(columns.first[std::size_t(x)])];
+            const Lanes right = blended[std::size_t(columns.second[std::size_t(x)])];
             const std::uint32_t across = columns.weight[std::size_t(x)];
-            for (int c = 0; c < 4; ++c) {
-                line[x * 4 + c] =
-                    uchar((left[c] * (256 - across) + right[c] * across + 32768) >> 16);
-            }
+            storePixel(line + std::size_t(x) * 4,
+                       (left * (256 - across) + right * across + 32768) >> 16);
         }
     }
 }
@@ -560,15 +740,21 @@ void PaintingContext::pushBackdropBlur(Offset offset, double sigmaX, double sigm
         const QRect source = region.adjusted(-marginX, -marginY, marginX, marginY) & target->rect();
         BackdropBlurCache once;
         BackdropBlurCache &kept = cache != nullptr ? *cache : once;
-        if (!sameBeneath(kept, *target, source, region, deviceSigmaX, deviceSigmaY)) {
-            copyInto(kept.beneath, *target, source);
+        // The pixels beneath read in place (a premultiplied surface) or as a premultiplied copy.
+        const bool inPlace = target->format() == QImage::Format_ARGB32_Premultiplied;
+        const QImage beneath =
+            inPlace ? QImage(target->constScanLine(source.y()) + std::size_t(source.x()) * 4,
+                             source.width(), source.height(), target->bytesPerLine(),
+                             QImage::Format_ARGB32_Premultiplied)
+                    : target->copy(source).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const std::uint64_t hash = hashPixels(beneath, beneath.rect());
+        if (!sameBeneath(kept, hash, source, region, deviceSigmaX, deviceSigmaY)) {
             kept.source = source;
             kept.region = region;
             kept.sigmaX = deviceSigmaX;
             kept.sigmaY = deviceSigmaY;
-            const QImage premultiplied =
-                kept.beneath.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            backdropBlurInto(premultiplied, region.translated(-source.topLeft()), deviceSigmaX,
+            kept.beneath = hash;
+            backdropBlurInto(beneath, region.translated(-source.topLeft()), deviceSigmaX,
                              deviceSigmaY, kept.blurred);
         }
         m_painter->save();
@@ -623,10 +809,19 @@ void gaussianBlur(QImage &image, double sigmaX, double sigmaY, BlurEdges edges)
     static PerThread<std::vector<uchar>> scratches;
     std::vector<uchar> &scratch = scratches.get();
     if (sigmaX > 0) {
-        for (int size : boxSizesForGauss(sigmaX)) {
-            const int radius = (size - 1) / 2;
-            for (int y = 0; y < height; ++y) {
-                boxBlurRow(bits + y * stride, scratch, width, radius, clamp);
+        const std::vector<int> sizes = boxSizesForGauss(sigmaX);
+        if (*std::max_element(sizes.begin(), sizes.end()) <= kWidestLaneBox) {
+            std::vector<int> radii;
+            for (int size : sizes) {
+                radii.push_back((size - 1) / 2);
+            }
+            boxBlurRowsInLanes(bits, stride, width, height, radii, clamp);
+        } else {
+            for (int size : sizes) {
+                const int radius = (size - 1) / 2;
+                for (int y = 0; y < height; ++y) {
+                    boxBlurRow(bits + y * stride, scratch, width, radius, clamp);
+                }
             }
         }
     }

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QTransform>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -25,8 +26,9 @@ struct BackdropBlurCache
     QRect region;
     double sigmaX = 0;
     double sigmaY = 0;
-    /// The pixels of `source` when they were blurred, and the blurred pixels of `region`.
-    QImage beneath;
+    /// A 64-bit hash of the pixels of `source` when they were blurred (a copy of them cost a
+    /// first paint more than it saved), and the blurred pixels of `region`.
+    std::uint64_t beneath = 0;
     QImage blurred;
 };
 

@@ -1,7 +1,11 @@
 #include "toolkit/engine/render_boxes.h"
 
 #include "toolkit/engine/decoration.h"
+#include "toolkit/engine/icon_widgets.h"
+#include "toolkit/engine/image_cache.h"
+#include "toolkit/engine/image_widgets.h"
 #include "toolkit/engine/painting_context.h"
+#include "toolkit/material_icons.h"
 
 #include <QPainter>
 
@@ -469,23 +473,112 @@ bool RenderColoredBox::hitTestSelf(Offset) const
 
 // RenderDecoratedBox --------------------------------------------------------------------------
 
+RenderDecoratedBox::RenderDecoratedBox(toolkit::BoxDecoration decoration, bool foreground)
+    : m_decoration(std::move(decoration)), m_foreground(foreground)
+{
+    resolveImage();
+}
+
+RenderDecoratedBox::~RenderDecoratedBox()
+{
+    stopListening();
+}
+
 void RenderDecoratedBox::setDecoration(const toolkit::BoxDecoration &decoration, bool foreground)
 {
+    const bool sameImage = decoration.image == m_decoration.image;
     bool changed = assignIfChanged(m_decoration, decoration);
     changed |= assignIfChanged(m_foreground, foreground);
+    if (!sameImage) {
+        resolveImage();
+    }
     if (changed) {
         markNeedsPaint();
     }
 }
 
+void RenderDecoratedBox::stopListening()
+{
+    if (m_image && m_imageListener >= 0) {
+        m_image->unlisten(m_imageListener);
+    }
+    m_imageListener = -1;
+}
+
+void RenderDecoratedBox::resolveImage()
+{
+    stopListening();
+    m_image.reset();
+    const std::optional<toolkit::DecorationImage> &image = m_decoration.image;
+    if (!image) {
+        return;
+    }
+    if (image->source == toolkit::DecorationImage::Source::network) {
+        // Only an http address is fetched; anything else stays the placeholder.
+        if (image->location.startsWith(u"http")) {
+            m_image = ImageCache::shared().network(image->location);
+        }
+    } else if (!image->location.isEmpty()) {
+        m_image = ImageCache::shared().file(image->location);
+    }
+    if (m_image && m_image->state() == ImageEntry::State::loading) {
+        m_imageListener = m_image->listen([this] {
+            m_imageListener = -1;
+            markNeedsPaint();
+        });
+    }
+}
+
+void RenderDecoratedBox::paintImage(QPainter &painter, const QRectF &rect)
+{
+    const toolkit::DecorationImage &image = *m_decoration.image;
+    const bool ready = m_image && m_image->state() == ImageEntry::State::ready;
+    const bool placeholder = !ready && image.source == toolkit::DecorationImage::Source::network;
+    if (!ready && !placeholder) {
+        return;
+    }
+    painter.save();
+    painter.setClipPath(decorationShape(m_decoration, rect), Qt::IntersectClip);
+    if (ready) {
+        ImageConfig config;
+        config.image = m_image->image();
+        config.fit = image.fit;
+        config.alignment = image.alignment;
+        paintPicture(painter, config, {rect.width(), rect.height()}, {rect.x(), rect.y()});
+    } else {
+        // As the image placeholder shows an address it cannot show: a faint slate with an
+        // outlined image icon in the middle.
+        painter.fillRect(rect, QColor::fromRgba(0x1194A3B8u));
+        if (!m_placeholderIcon) {
+            IconConfig icon;
+            icon.icon = toolkit::materialIcon(QStringLiteral("image_outlined"));
+            icon.size = 24;
+            icon.color = toolkit::Color(0xFF94A3B8u);
+            m_placeholderIcon = std::make_unique<RenderIcon>(icon);
+        }
+        m_placeholderIcon->layout(BoxConstraints::loose({rect.width(), rect.height()}), true);
+        const Size icon = m_placeholderIcon->size();
+        PaintingContext context(painter);
+        m_placeholderIcon->paint(context, {rect.x() + (rect.width() - icon.width) / 2,
+                                           rect.y() + (rect.height() - icon.height) / 2});
+    }
+    painter.restore();
+}
+
 void RenderDecoratedBox::paint(PaintingContext &context, Offset offset)
 {
+    const QRectF rect = rectOf(offset, size());
+    const std::function<void(QPainter &)> image = [&](QPainter &painter) {
+        paintImage(painter, rect);
+    };
     if (!m_foreground) {
-        paintBoxDecoration(context.canvas(), rectOf(offset, size()), m_decoration);
+        paintBoxDecoration(context.canvas(), rect, m_decoration,
+                           m_decoration.image ? image : nullptr);
     }
     RenderProxyBox::paint(context, offset);
     if (m_foreground) {
-        paintBoxDecoration(context.canvas(), rectOf(offset, size()), m_decoration);
+        paintBoxDecoration(context.canvas(), rect, m_decoration,
+                           m_decoration.image ? image : nullptr);
     }
 }
 

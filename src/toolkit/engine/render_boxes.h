@@ -13,11 +13,15 @@
 #include <QTransform>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QPainter;
 
 namespace pavlune::engine {
+
+class ImageEntry;
+class RenderIcon;
 
 using toolkit::Alignment;
 using toolkit::EdgeInsets;
@@ -187,10 +191,8 @@ private:
 class RenderDecoratedBox : public RenderProxyBox
 {
 public:
-    explicit RenderDecoratedBox(toolkit::BoxDecoration decoration, bool foreground = false)
-        : m_decoration(std::move(decoration)), m_foreground(foreground)
-    {
-    }
+    explicit RenderDecoratedBox(toolkit::BoxDecoration decoration, bool foreground = false);
+    ~RenderDecoratedBox() override;
     void setDecoration(const toolkit::BoxDecoration &decoration, bool foreground = false);
     const toolkit::BoxDecoration &decoration() const { return m_decoration; }
     void paint(PaintingContext &context, Offset offset) override;
@@ -200,8 +202,18 @@ protected:
     bool hitTestSelf(Offset position) const override;
 
 private:
+    /// Takes the decoration's picture from the image cache, repainting when it arrives.
+    void resolveImage();
+    void stopListening();
+    /// The picture over the colour, within the shape: an address not loaded (or that cannot
+    /// load) as the image placeholder, an asset not loaded as nothing.
+    void paintImage(QPainter &painter, const QRectF &rect);
+
     toolkit::BoxDecoration m_decoration;
     bool m_foreground;
+    std::shared_ptr<ImageEntry> m_image;
+    int m_imageListener = -1;
+    std::unique_ptr<RenderIcon> m_placeholderIcon;
 };
 
 /// Paints its child as one group at an opacity (nothing at 0).

@@ -11,8 +11,11 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -72,6 +75,7 @@ SyncedTextField::SyncedTextField(const QString &value, Options options, QWidget 
             connect(m_lines->document()->documentLayout(),
                     &QAbstractTextDocumentLayout::documentSizeChanged, this,
                     [this] { fitHeight(); });
+            m_lines->installEventFilter(this);
             fitHeight();
         } else {
             // Room for one line at least and the maximum at most; the editor scrolls beyond.
@@ -130,13 +134,31 @@ void SyncedTextField::fitHeight()
     const int one = oneLineHeight(m_lines);
     const qreal spacing = QFontMetricsF(m_lines->font()).lineSpacing();
     m_lines->document()->setDocumentMargin(std::max(0.0, (one - box - spacing) / 2));
+    // The lines as laid out at the editor's width now, a wrapped text's included (the layout
+    // counts a block's wrapped lines only once it has laid the block out).
+    int lines = 0;
+    QAbstractTextDocumentLayout *layout = m_lines->document()->documentLayout();
+    for (QTextBlock block = m_lines->document()->begin(); block.isValid(); block = block.next()) {
+        layout->blockBoundingRect(block);
+        lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
+    }
     const int maxLines = std::max(1, m_options.maxLines);
-    const int lines = std::clamp(
-        int(m_lines->document()->documentLayout()->documentSize().height()), 1, maxLines);
-    m_lines->setFixedHeight(one + int(std::ceil(spacing * (lines - 1))));
-    m_lines->setVerticalScrollBarPolicy(m_lines->document()->lineCount() > maxLines
-                                            ? Qt::ScrollBarAsNeeded
-                                            : Qt::ScrollBarAlwaysOff);
+    m_lines->setFixedHeight(one + int(std::ceil(spacing * (std::clamp(lines, 1, maxLines) - 1))));
+    m_lines->setVerticalScrollBarPolicy(lines > maxLines ? Qt::ScrollBarAsNeeded
+                                                         : Qt::ScrollBarAlwaysOff);
+}
+
+bool SyncedTextField::eventFilter(QObject *watched, QEvent *event)
+{
+    // Another width wraps the text into another number of lines, once the editor has laid it
+    // out again at that width.
+    if (watched == m_lines && event->type() == QEvent::Resize &&
+        static_cast<QResizeEvent *>(event)->oldSize().width() !=
+            static_cast<QResizeEvent *>(event)->size().width()) {
+        QMetaObject::invokeMethod(
+            this, [this] { fitHeight(); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QLabel *SyncedTextField::errorLabel() const

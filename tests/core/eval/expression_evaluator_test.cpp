@@ -460,6 +460,42 @@ TEST(CompositeEval, BoxDecorationKeepsItsMembers)
     EXPECT_EQ(decoration->gradient->end, Alignment::centerRight());
 }
 
+TEST(CompositeEval, ADecorationsImageIsReadFromEachWayOfNamingIt)
+{
+    using Source = DecorationImage::Source;
+    struct Case
+    {
+        QString image;
+        std::optional<DecorationImage> expected;
+    };
+    const Case cases[] = {
+        {u"DecorationImage(image: AssetImage('assets/images/a.png'), fit: BoxFit.cover)"_s,
+         DecorationImage{Source::asset, u"assets/images/a.png"_s, BoxFit::cover}},
+        {u"DecorationImage(fit: BoxFit.fitWidth, image: Image.asset('assets/b.jpg').image, "
+         u"alignment: AlignmentDirectional(0.0, -1.0))"_s,
+         DecorationImage{Source::asset, u"assets/b.jpg"_s, BoxFit::fitWidth, {0, -1}}},
+        {u"DecorationImage(image: NetworkImage('https://x.test/c.png'))"_s,
+         DecorationImage{Source::network, u"https://x.test/c.png"_s}},
+        {u"DecorationImage(image: Image.network('https://x.test/d.png').image)"_s,
+         DecorationImage{Source::network, u"https://x.test/d.png"_s}},
+        {u"DecorationImage(image: CachedNetworkImageProvider(widget.photo), fit: BoxFit.cover)"_s,
+         DecorationImage{Source::network, {}, BoxFit::cover}},
+        // An asset whose path cannot be read, and what is no image: no picture.
+        {u"DecorationImage(image: AssetImage(widget.path))"_s, std::nullopt},
+        {u"DecorationImage(image: MemoryImage(bytes))"_s, std::nullopt},
+        {u"NetworkImage('https://x.test/e.png')"_s, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.image.toStdString());
+        const EvalValue value =
+            evalText(u"BoxDecoration(color: Colors.white, image: "_s + c.image + u")"_s);
+        const auto *decoration = value.as<BoxDecoration>();
+        ASSERT_TRUE(decoration) << value.toString().toStdString();
+        EXPECT_EQ(decoration->color, Color(0xFFFFFFFFu));
+        EXPECT_EQ(decoration->image, c.expected);
+    }
+}
+
 TEST(CompositeEval, GradientStopsNeedOneNumberPerColour)
 {
     for (const QString &stops : {u"[0]"_s, u"[0, 'a']"_s, u"3"_s}) {
