@@ -60,6 +60,14 @@ class _HomePageState extends State<HomePage> {
           TextField(decoration: InputDecoration(labelText: 'Nome')),
           ElevatedButton(onPressed: null, child: Text('ir')),
           Etiqueta(texto: 'novo', nota: 'n'),
+          SizedBox(
+            height: 80,
+            child: Stack(
+              children: [
+                Positioned(top: 40.0, left: 12.0, right: 8.0, bottom: 4.0, child: Padding(padding: EdgeInsets.only(top: 4.0, left: 8.0), child: Text('p'))),
+              ],
+            ),
+          ),
         ],
       ),
     );
@@ -176,12 +184,16 @@ protected:
         QApplication::processEvents();
     }
 
-    /// Clicks `field` (scrolled into view first) and waits for it to take the keys.
+    /// Clicks `field` (scrolled into view first) and waits for it to take the keys; clicked
+    /// again when the panel's layout moved it under the first click (a section shown late).
     static void focus(QWidget *field)
     {
-        ensureVisible(field);
-        ASSERT_TRUE(XInput::click(field, QPoint(field->width() - 6, field->height() / 2)));
-        ASSERT_TRUE(spinUntil([&] { return field->hasFocus(); }));
+        for (int attempt = 0; attempt < 3 && !field->hasFocus(); ++attempt) {
+            ensureVisible(field);
+            ASSERT_TRUE(XInput::click(field, QPoint(field->width() - 6, field->height() / 2)));
+            spinUntil([&] { return field->hasFocus(); }, std::chrono::milliseconds(700));
+        }
+        ASSERT_TRUE(field->hasFocus());
     }
 
     /// Ctrl+S 60 ms after the last key, while its debounce still waits, then the saved file.
@@ -213,6 +225,7 @@ TEST_F(EditorEndToEndTypingTest, EveryTypedEditorKeepsEveryKeyAndCtrlSSavesIt)
         QString then;
         QString written;
     };
+    const QString positioned = u"children.10/child/children.0"_s;
     const Case cases[] = {
         // text, image, number, integer and radius fields
         {u"children.7"_s, u"decoration.hintText"_s, {}, false, u"abc"_s, {}, u"hintText: 'abc'"_s},
@@ -272,6 +285,21 @@ TEST_F(EditorEndToEndTypingTest, EveryTypedEditorKeepsEveryKeyAndCtrlSSavesIt)
          u"TextStyle(fontSize: 14, height: 1.5)"_s},
         {u"children.2"_s, u"border"_s, u"Largura"_s, false, u"2.5"_s, {}, u"width: 2.5)"_s},
         {u"children.2"_s, u"boxShadow"_s, u"Desfoque"_s, false, u"12"_s, {}, u"blurRadius: 12"_s},
+        // An argument the node has keeps its place, even when the user empties it on the way:
+        // only its value changes.
+        {positioned, u"left"_s, {}, true, u"120"_s, {}, u"top: 40.0, left: 120, right: 8.0,"_s},
+        {positioned, u"top"_s, {}, true, u"60"_s, {}, u"Positioned(top: 60, left: 120,"_s},
+        {positioned, u"right"_s, {}, false, u"16"_s, {}, u"left: 120, right: 16, bottom:"_s},
+        {positioned, u"bottom"_s, {}, true, u"24"_s, {}, u"right: 16, bottom: 24, child:"_s},
+        {positioned + u"/child"_s,
+         u"padding"_s,
+         u"E"_s,
+         false,
+         u"80"_s,
+         {},
+         u"EdgeInsets.only(top: 4.0, left: 80)"_s},
+        // Emptied and saved while the field still has the focus: the argument goes.
+        {positioned, u"right"_s, {}, true, {}, {}, u"left: 120, bottom: 24, child:"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QString(c.node + u' ' + c.key + u' ' + c.field).toStdString());
@@ -286,8 +314,9 @@ TEST_F(EditorEndToEndTypingTest, EveryTypedEditorKeepsEveryKeyAndCtrlSSavesIt)
             ASSERT_TRUE(XInput::keySlowly(u"End"_s));
             const auto *line = qobject_cast<QLineEdit *>(field.data());
             ASSERT_NE(line, nullptr);
-            // Each Backspace after the debounce of the one before: the last one removes the
-            // argument from the file while the user still types.
+            // Each Backspace after the debounce of the one before: the emptied field must
+            // not remove the argument while the user still types, or it would come back at
+            // the end of the call.
             for (qsizetype left = line->text().size(); left > 0; --left) {
                 ASSERT_TRUE(XInput::keySlowly(u"BackSpace"_s, 200));
             }
@@ -303,6 +332,33 @@ TEST_F(EditorEndToEndTypingTest, EveryTypedEditorKeepsEveryKeyAndCtrlSSavesIt)
         ASSERT_FALSE(field.isNull()) << "the field was replaced while the user typed";
         EXPECT_TRUE(field->hasFocus()) << "the field lost the keyboard focus";
     }
+}
+
+// An emptied field removes its argument once the user leaves it for another field.
+TEST_F(EditorEndToEndTypingTest, AnEmptiedFieldRemovesItsArgumentWhenTheFocusLeaves)
+{
+    select(id(u"children.10/child/children.0"_s));
+    inspector::PropEditor *top = row(u"top"_s);
+    ASSERT_NE(top, nullptr);
+    const QPointer<QWidget> field(fieldOf(top, {}));
+    ASSERT_FALSE(field.isNull());
+    focus(field);
+    ASSERT_TRUE(XInput::keySlowly(u"End"_s));
+    for (int key = 0; key < 2; ++key) {
+        ASSERT_TRUE(XInput::keySlowly(u"BackSpace"_s, 200));
+    }
+    QTest::qWait(300);
+    const auto written = [&] {
+        return *editor->state().buffers.find(pageFile());
+    };
+    EXPECT_TRUE(written().contains(u"Positioned(top: 4, left: 12.0,"_s)) << written().toStdString();
+    inspector::PropEditor *left = row(u"left"_s);
+    ASSERT_NE(left, nullptr);
+    focus(fieldOf(left, {}));
+    EXPECT_TRUE(spinUntil([&] { return written().contains(u"Positioned(left: 12.0,"_s); }));
+    const QString saved = saveNow();
+    EXPECT_TRUE(saved.contains(u"Positioned(left: 12.0, right: 8.0, bottom: 4.0, child:"_s))
+        << saved.toStdString();
 }
 
 // The editors that take clicks, not keys: each choice is written at once, and Ctrl+S saves

@@ -201,7 +201,21 @@ private:
                              std::function<toolkit::EdgeInsets(double)> change) {
             auto *field = new NumberField(
                 sides[std::size_t(side)],
-                [this, change](NumberField::Value n) { report(change(n.value_or(0))); }, hint);
+                [this, change, side](NumberField::Value n) {
+                    if (m_mode == 2 && writtenAsOnly()) {
+                        // One side of `EdgeInsets.only(...)` changes in place: the other
+                        // sides keep their order and their text; an emptied side goes.
+                        static constexpr std::array<const char16_t *, 4> names{u"left", u"top",
+                                                                               u"right", u"bottom"};
+                        m_value = change(n.value_or(0));
+                        m_owner.setSub(QString::fromUtf16(names[std::size_t(side)]),
+                                       n ? std::optional(core::DartWriter::number(*n))
+                                         : std::nullopt);
+                        return;
+                    }
+                    report(change(n.value_or(0)));
+                },
+                hint);
             field->setToolTip(hint);
             m_fieldsHolder->layout()->addWidget(field);
             m_fields.push_back({field, side});
@@ -240,6 +254,14 @@ private:
                 return v;
             });
         }
+    }
+
+    /// Whether the argument is written as `EdgeInsets.only(...)`.
+    bool writtenAsOnly() const
+    {
+        const core::TeskExpr *expr = m_owner.row().value.expr.get();
+        const auto *call = expr ? expr->as<core::ExprCall>() : nullptr;
+        return call && call->qualifiedName() == u"EdgeInsets.only";
     }
 
     void report(const toolkit::EdgeInsets &insets)

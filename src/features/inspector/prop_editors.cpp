@@ -494,7 +494,19 @@ PropEditor::PropEditor(RowContext context, const core::TeskNode &node, const Pro
     rebuild();
     // A change of editor that waited for the user to leave the row is made when the focus
     // goes elsewhere.
+    // So is the removal of an argument whose field the user emptied: typed again before that,
+    // the argument keeps its place and only its value changes.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (m_debounce.isHeld() && !(now && isAncestorOf(now))) {
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (m_debounce.isHeld() && !holdsFocus()) {
+                        m_debounce.flush();
+                    }
+                },
+                Qt::QueuedConnection);
+        }
         if (m_staleEditor && !(now && isAncestorOf(now))) {
             QMetaObject::invokeMethod(
                 this,
@@ -628,7 +640,11 @@ void PropEditor::set(const std::optional<QString> &source, bool debounce)
                   name = m_row.writeName, source] {
         commands::setProp(where.data(), editor, nodeId, name, source);
     };
-    if (debounce) {
+    if (debounce && !source) {
+        // An emptied field removes its argument once the user leaves it: removed and written
+        // again as they type on, it would move to the end of the call.
+        m_debounce.hold(std::move(write));
+    } else if (debounce) {
         m_debounce.call(std::move(write));
     } else {
         write();
@@ -638,9 +654,15 @@ void PropEditor::set(const std::optional<QString> &source, bool debounce)
 void PropEditor::setSub(const QString &sub, const std::optional<QString> &source)
 {
     core::EditorController &editor = *m_context.editor;
-    m_debounce.call([where = QPointer<QWidget>(this), &editor, nodeId = m_nodeId,
-                     name = QString(m_row.prop->name + u'.' + sub),
-                     source] { commands::setProp(where.data(), editor, nodeId, name, source); });
+    auto write = [where = QPointer<QWidget>(this), &editor, nodeId = m_nodeId,
+                  name = QString(m_row.prop->name + u'.' + sub), source] {
+        commands::setProp(where.data(), editor, nodeId, name, source);
+    };
+    if (source) {
+        m_debounce.call(std::move(write));
+    } else {
+        m_debounce.hold(std::move(write));
+    }
 }
 
 ExprPropRow::ExprPropRow(const ExprRowModel &row,

@@ -98,9 +98,11 @@ public:
     const QString &key() const { return m_row.key; }
     const core::PropSpec &prop() const { return *m_row.prop; }
 
-    /// Writes `source` (none removes the argument) now or after the debounce.
+    /// Writes `source` (none removes the argument) now or after the debounce; a debounced
+    /// removal waits until the focus leaves the row (or a save).
     void set(const std::optional<QString> &source, bool debounce = false);
-    /// Writes the sub-argument `sub` of the property (the text style), after the debounce.
+    /// Writes the sub-argument `sub` of the property (the text style, a side of
+    /// `EdgeInsets.only`) after the debounce; its removal waits as `set`'s does.
     void setSub(const QString &sub, const std::optional<QString> &source);
     bool writePending() const { return m_debounce.isPending(); }
     /// Ends a pending write as the row's going away does (the row is put aside).

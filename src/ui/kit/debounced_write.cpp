@@ -41,6 +41,13 @@ void DebouncedWrite::call(std::function<void()> write)
     });
 }
 
+void DebouncedWrite::hold(std::function<void()> write)
+{
+    take();
+    m_pending = Pending{std::move(write), m_editor.state().revision};
+    m_hold = m_editor.holdWrite([this] { flush(); });
+}
+
 void DebouncedWrite::flush()
 {
     if (const std::optional<Pending> pending = take()) {

@@ -35,12 +35,18 @@ public:
     /// Replaces the pending write, if any, by `write` and starts the delay again. `write` must
     /// name what it writes itself (it may run after the field is gone).
     void call(std::function<void()> write);
+    /// Replaces the pending write, if any, by `write`, which waits for no delay: it runs on
+    /// `flush` (the field lost the focus), on a save, or as `settle` runs it, unless a later
+    /// `call` replaces it first. A field emptied on the way to a new value removes nothing.
+    void hold(std::function<void()> write);
     /// Runs the pending write now, if any.
     void flush();
     /// Ends the pending write without waiting: queued to run on the controller's next turn when
     /// the revision is still the one of the last change, with the selection kept as it is then.
     void settle();
     bool isPending() const { return m_pending.has_value(); }
+    /// Whether the pending write is one that `hold` keeps until a flush.
+    bool isHeld() const { return m_pending && m_timer == 0; }
 
 private:
     struct Pending
