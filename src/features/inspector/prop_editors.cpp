@@ -640,7 +640,7 @@ void PropEditor::set(const std::optional<QString> &source, bool debounce)
                   name = m_row.writeName, source] {
         commands::setProp(where.data(), editor, nodeId, name, source);
     };
-    if (debounce && !source) {
+    if (debounce && !source && holdsFocus()) {
         // An emptied field removes its argument once the user leaves it: removed and written
         // again as they type on, it would move to the end of the call.
         m_debounce.hold(std::move(write));
@@ -658,10 +658,10 @@ void PropEditor::setSub(const QString &sub, const std::optional<QString> &source
                   name = QString(m_row.prop->name + u'.' + sub), source] {
         commands::setProp(where.data(), editor, nodeId, name, source);
     };
-    if (source) {
-        m_debounce.call(std::move(write));
-    } else {
+    if (!source && holdsFocus()) {
         m_debounce.hold(std::move(write));
+    } else {
+        m_debounce.call(std::move(write));
     }
 }
 

@@ -224,10 +224,15 @@ TEST_F(PropertiesPanelTest, EditorsWriteWhatTheyShow)
         << pageText().toStdString();
     settle();
 
-    // Clearing a number removes the argument after the debounce.
+    // Clearing a number removes the argument once the focus leaves the row, not after the
+    // debounce: typed again meanwhile, the argument would keep its place.
     type(inside<ui::NumberField>(row(u"width"_s)).value(0)->editor(), QString());
     QTest::keyClick(inside<ui::NumberField>(row(u"width"_s)).value(0)->editor(), Qt::Key_Backspace);
     timers.advance(140ms);
+    settle();
+    EXPECT_TRUE(pageText().contains(u"Container(width: 10,"_s)) << pageText().toStdString();
+    inside<ui::NumberField>(row(u"padding"_s)).value(0)->editor()->setFocus();
+    settle();
     EXPECT_FALSE(pageText().contains(u"width:"_s)) << pageText().toStdString();
     settle();
 
