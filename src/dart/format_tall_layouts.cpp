@@ -1192,7 +1192,25 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     if (versionAtLeast(3, 8) && isa<ConditionalExpression>(value)) {
         const auto &chunks = builder->chunks();
         const std::vector<Chunk *> conditionBlocks = std::exchange(m_conditionBlocks, {});
-        for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
+        // Comments on lines of their own before the condition start the value's lines, and
+        // the condition's line after them keeps its place:
+        //
+        //     queryParameters:
+        //         // Leave out an empty query.
+        //         params.isEmpty ? null : params,
+        std::size_t start = firstChunk;
+        const Token *first = value->beginToken();
+        if (first->commentCount > 0 &&
+            m_scan.comments[first->firstComment + first->commentCount - 1].kind ==
+                CommentKind::Line) {
+            while (start < chunks.size() &&
+                   (chunks[start]->text.startsWith(u"//") ||
+                    chunks[start]->text.startsWith(u"/*") || chunks[start]->text.isEmpty())) {
+                ++start;
+            }
+            start = std::min(start + 1, chunks.size());
+        }
+        for (std::size_t i = start; i < chunks.size(); ++i) {
             if (chunks[i]->outdentWhenSplit ||
                 std::find(conditionBlocks.begin(), conditionBlocks.end(), chunks[i]) !=
                     conditionBlocks.end()) {

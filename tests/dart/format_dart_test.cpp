@@ -199,6 +199,11 @@ INSTANTIATE_TEST_SUITE_P(
              "$value''';\n}\n",
              "// @dart=3.12\nvoid f() {\n  keyString = '''\n# pubspec.yaml\n  $name: "
              "$value''';\n}\n"},
+        Case{"tallConditionAfterACommentBelowTheColonKeepsItsIndentation",
+             "// @dart=3.11\nvar x = f(\n  queryParameters:\n      // Avoid it.\n"
+             "      a ? b : c,\n);\n",
+             "// @dart=3.11\nvar x = f(\n  queryParameters:\n      // Avoid it.\n"
+             "      a ? b : c,\n);\n"},
         // A line comment on the line of a comma the tall style moves stays out of the line
         // comment before that comma.
         Case{"tallCommentAfterMovedCommaKeepsItsLine",
