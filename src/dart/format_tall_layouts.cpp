@@ -401,6 +401,18 @@ void TallWalk::tallAssignmentAfterTarget(std::size_t targetStart, const Token *e
                 rule->setCost(std::max(rule->cost(), cost::AssignBlockTall + 1));
             }
         }
+        // So does an index, the arguments of a call inside it too:
+        //
+        //     runner.processes[getFlutterCommand(platform)] =
+        //         <FakeProcessInfo>[FakeProcessInfo(MockProcess(exitCode: 1))];
+        if (target && isa<IndexExpression>(target)) {
+            for (std::size_t i = targetStart; i < chunks.size(); ++i) {
+                Rule *rule = chunks[i]->rule;
+                if (!rule->isHardened()) {
+                    rule->setCost(std::max(rule->cost(), cost::AssignBlockTall + 1));
+                }
+            }
+        }
     }
     space();
     token(equals);

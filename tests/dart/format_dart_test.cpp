@@ -997,6 +997,17 @@ INSTANTIATE_TEST_SUITE_P(
              "          .withLightness(kCupertinoFocusColorBrightness)\n"
              "          .withSaturation(kCupertinoFocusColorSaturation)\n"
              "          .toColor();\n}\n"},
+        // From 3.8 an assignment's index target stays whole, the arguments of a call in the index
+        // too: the line splits after the `=` instead.
+        Case{"tallAssignmentIndexTargetStaysWhole",
+             "// @dart=3.8\nvoid f() {\n  "
+             "processRunner.mockProcessesForExecutable[getFlutterCommand(mockPlatform)] = "
+             "<FakeProcessInfo>[FakeProcessInfo(MockProcess(exitCode: 1))];\n"
+             "}\n",
+             "// @dart=3.8\nvoid f() {\n  "
+             "processRunner.mockProcessesForExecutable[getFlutterCommand(mockPlatform)] =\n"
+             "      <FakeProcessInfo>[FakeProcessInfo(MockProcess(exitCode: 1))];\n"
+             "}\n"},
         // Behind `})` an initializer's binary value below its `=` keeps every operand at the
         // first one's column.
         Case{"tallInitializerBinaryOperandsBehindSplitParametersLineUp",
