@@ -401,6 +401,18 @@ void TallWalk::tallAssignmentAfterTarget(std::size_t targetStart, const Token *e
                 rule->setCost(std::max(rule->cost(), cost::AssignBlockTall + 1));
             }
         }
+        // So does an index, the arguments of a call inside it too:
+        //
+        //     runner.processes[getFlutterCommand(platform)] =
+        //         <FakeProcessInfo>[FakeProcessInfo(MockProcess(exitCode: 1))];
+        if (target && isa<IndexExpression>(target)) {
+            for (std::size_t i = targetStart; i < chunks.size(); ++i) {
+                Rule *rule = chunks[i]->rule;
+                if (!rule->isHardened()) {
+                    rule->setCost(std::max(rule->cost(), cost::AssignBlockTall + 1));
+                }
+            }
+        }
     }
     space();
     token(equals);
@@ -831,9 +843,9 @@ const Expression *TallWalk::operatorChainTarget(const Expression *value) const
     if (calls.empty()) {
         return nullptr;
     }
-    const auto *last = dyn_cast<MethodInvocation>(calls.back().node);
-    if (!last || last->argumentList()->arguments().empty() ||
-        blockArgumentIndex(last->argumentList()->arguments()) >= 0) {
+    const auto callCount = std::count_if(calls.begin(), calls.end(),
+                                         [](const Selector &call) { return !call.isProperty(); });
+    if (!lastCallSplitsAlone(calls) && callCount < 2) {
         return nullptr;
     }
     const ArgumentList *arguments = nullptr;
@@ -850,8 +862,15 @@ const Expression *TallWalk::operatorChainTarget(const Expression *value) const
     return target;
 }
 
-void TallWalk::splitTargetAndCallBelowOperator(std::size_t firstChunk, std::size_t targetEnd,
-                                               Rule *operatorRule)
+bool TallWalk::lastCallSplitsAlone(const std::vector<Selector> &calls) const
+{
+    const auto *last = calls.empty() ? nullptr : dyn_cast<MethodInvocation>(calls.back().node);
+    return last && !last->argumentList()->arguments().empty() &&
+           blockArgumentIndex(last->argumentList()->arguments()) < 0;
+}
+
+void TallWalk::splitTargetAndCallBelowOperator(const Expression *value, std::size_t firstChunk,
+                                               std::size_t targetEnd, Rule *operatorRule)
 {
     const auto &chunks = builder->chunks();
     std::vector<Rule *> targetRules;
@@ -861,30 +880,48 @@ void TallWalk::splitTargetAndCallBelowOperator(std::size_t firstChunk, std::size
             targetRules.push_back(chunks[i]->rule);
         }
     }
-    Rule *callRule = nullptr;
-    for (std::size_t i = targetEnd; i < chunks.size(); ++i) {
-        if (chunks[i]->isBlock) {
-            callRule = chunks[i]->rule;
+    // The rules of the last call's arguments and of the splits before the calls.
+    std::vector<Selector> calls;
+    unwrapTarget(awaitedChain(value), calls);
+    std::vector<Rule *> callRules;
+    for (std::size_t i = chunks.size(); i > targetEnd; --i) {
+        if (chunks[i - 1]->isBlock) {
+            if (lastCallSplitsAlone(calls)) {
+                callRules.push_back(chunks[i - 1]->rule);
+            }
+            break;
         }
     }
-    if (targetRules.empty() || !callRule || operatorRule->isHardened()) {
+    for (std::size_t i = targetEnd; i < chunks.size(); ++i) {
+        if (!chunks[i]->isBlock &&
+            std::find(callRules.begin(), callRules.end(), chunks[i]->rule) == callRules.end()) {
+            callRules.push_back(chunks[i]->rule);
+        }
+    }
+    if (targetRules.empty() || operatorRule->isHardened()) {
         return;
     }
     for (Rule *targetRule : targetRules) {
-        if (targetRule == callRule) {
-            continue;
+        for (Rule *callRule : callRules) {
+            splitTargetOrCallOnOperatorLine(targetRule, callRule, operatorRule);
         }
-        if (targetRule->isHardened() && callRule->isHardened()) {
-            operatorRule->harden();
-        } else if (targetRule->isHardened()) {
-            callRule->constrainWhenSplit(operatorRule);
-        } else if (callRule->isHardened()) {
-            targetRule->constrainWhenSplit(operatorRule);
-        } else {
-            targetRule->addRangeConstraint(1, INT_MAX, operatorRule, Rule::MustSplit);
-            operatorRule->addConstraint(ChainAfterOperatorRule::TargetSplits, callRule,
-                                        Rule::Unsplit);
-        }
+    }
+}
+
+void TallWalk::splitTargetOrCallOnOperatorLine(Rule *targetRule, Rule *callRule, Rule *operatorRule)
+{
+    if (targetRule == callRule || callRule == operatorRule) {
+        return;
+    }
+    if (targetRule->isHardened() && callRule->isHardened()) {
+        operatorRule->harden();
+    } else if (targetRule->isHardened()) {
+        callRule->constrainWhenSplit(operatorRule);
+    } else if (callRule->isHardened()) {
+        targetRule->constrainWhenSplit(operatorRule);
+    } else {
+        targetRule->addRangeConstraint(1, INT_MAX, operatorRule, Rule::MustSplit);
+        operatorRule->addConstraint(ChainAfterOperatorRule::TargetSplits, callRule, Rule::Unsplit);
     }
 }
 
@@ -1147,7 +1184,7 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     m_operatorChainTarget = outerChainTarget;
     const std::size_t chainTargetEnd = std::exchange(m_operatorChainTargetEnd, outerChainTargetEnd);
     if (chainTarget && chainTargetEnd > firstChunk) {
-        splitTargetAndCallBelowOperator(firstChunk, chainTargetEnd, assignRule);
+        splitTargetAndCallBelowOperator(expression, firstChunk, chainTargetEnd, assignRule);
     }
     // Up to 3.7 a declaration's `=>` body that is a chain of one call moves below the arrow
     // rather than splits its arguments:

@@ -294,8 +294,13 @@ private:
     bool arrowBodyCallMovesBelow(const Expression *value) const;
     /// Lets the arguments of the chain target written from `firstChunk` to `targetEnd` and
     /// those of the last call after it both split only after a split at the operator.
-    void splitTargetAndCallBelowOperator(std::size_t firstChunk, std::size_t targetEnd,
-                                         Rule *operatorRule);
+    void splitTargetAndCallBelowOperator(const Expression *value, std::size_t firstChunk,
+                                         std::size_t targetEnd, Rule *operatorRule);
+    /// Lets `targetRule` and `callRule` both split only after a split at the operator.
+    static void splitTargetOrCallOnOperatorLine(Rule *targetRule, Rule *callRule,
+                                                Rule *operatorRule);
+    /// Whether the last of a chain's calls has arguments that are no block argument.
+    bool lastCallSplitsAlone(const std::vector<Selector> &calls) const;
 
     /// The value after `=` or `=>` in the tall style. A block-like value splits inside before
     /// the line splits after the operator; any other value that splits inside splits there too.

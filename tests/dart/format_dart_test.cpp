@@ -989,6 +989,30 @@ INSTANTIATE_TEST_SUITE_P(
              "    style: CupertinoTheme.of(\n      context,\n    "
              ").textTheme.textStyle.copyWith(fontSize: 12),\n  );\n"
              "}\n"},
+        // From 3.8 a chain after `=` whose call target would split and whose calls split moves
+        // below the `=`, its target whole.
+        Case{"tallSplitChainOnACallTargetMovesBelowTheEquals",
+             "// @dart=3.12\nvoid f() {\n  final Color defaultFocusColor = "
+             "HSLColor.fromColor(CupertinoColors.activeBlue.withOpacity(kOpacity)).withLightness("
+             "kCupertinoFocusColorBrightness).withSaturation(kCupertinoFocusColorSaturation)."
+             "toColor();\n"
+             "}\n",
+             "// @dart=3.12\nvoid f() {\n  final Color defaultFocusColor =\n"
+             "      HSLColor.fromColor(CupertinoColors.activeBlue.withOpacity(kOpacity))\n"
+             "          .withLightness(kCupertinoFocusColorBrightness)\n"
+             "          .withSaturation(kCupertinoFocusColorSaturation)\n"
+             "          .toColor();\n}\n"},
+        // From 3.8 an assignment's index target stays whole, the arguments of a call in the index
+        // too: the line splits after the `=` instead.
+        Case{"tallAssignmentIndexTargetStaysWhole",
+             "// @dart=3.8\nvoid f() {\n  "
+             "processRunner.mockProcessesForExecutable[getFlutterCommand(mockPlatform)] = "
+             "<FakeProcessInfo>[FakeProcessInfo(MockProcess(exitCode: 1))];\n"
+             "}\n",
+             "// @dart=3.8\nvoid f() {\n  "
+             "processRunner.mockProcessesForExecutable[getFlutterCommand(mockPlatform)] =\n"
+             "      <FakeProcessInfo>[FakeProcessInfo(MockProcess(exitCode: 1))];\n"
+             "}\n"},
         // Behind `})` an initializer's binary value below its `=` keeps every operand at the
         // first one's column.
         Case{"tallInitializerBinaryOperandsBehindSplitParametersLineUp",
