@@ -976,7 +976,17 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
     }
     const Expression *operand = versionAtLeast(3, 13) ? typeTestOperand(value) : nullptr;
     const bool blockTypeTest = operand && canBlockSplit(operand, callsAreBlocks);
-    const bool block = blockTypeTest || canBlockSplit(value, callsAreBlocks);
+    // From 3.8 a negated call after `=` or `:` splits like the call:
+    //
+    //     hideOutput: !visibleOutputFactories.contains(
+    //       postProcessBuilderFactory,
+    //     ),
+    const auto *prefix = dyn_cast<PrefixExpression>(value);
+    const bool blockPrefix =
+        callsAreBlocks && versionAtLeast(3, 8) && prefix &&
+        (prefix->operator_()->is(TokenKind::Bang) || prefix->operator_()->is(TokenKind::Minus)) &&
+        canBlockSplit(prefix->operand(), true);
+    const bool block = blockTypeTest || blockPrefix || canBlockSplit(value, callsAreBlocks);
     // A call after `=>`, and from 3.8 a function literal, a conditional whose condition
     // fits on the first line, or an assignment whose target does, may split inside without
     // a split at the operator, which is only as dear.

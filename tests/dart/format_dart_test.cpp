@@ -1013,6 +1013,18 @@ INSTANTIATE_TEST_SUITE_P(
              "processRunner.mockProcessesForExecutable[getFlutterCommand(mockPlatform)] =\n"
              "      <FakeProcessInfo>[FakeProcessInfo(MockProcess(exitCode: 1))];\n"
              "}\n"},
+        // From 3.8 a negated call after `=` or `:` splits like the call, on the operator's line.
+        Case{"tallNegatedCallAfterTheOperatorSplitsLikeTheCall",
+             "// @dart=3.12\nvoid f() {\n  final double rightBottomNeckCenterY = "
+             "-math.sqrt(math.pow(bottomNeckTriangleHypotenuse, 2) - math.pow(rightX, 2));\n"
+             "  g(hideOutput: "
+             "!visibleOutputPostProcessBuilderFactories.contains(postProcessBuilderFactory));\n"
+             "}\n",
+             "// @dart=3.12\nvoid f() {\n  final double rightBottomNeckCenterY = -math.sqrt(\n"
+             "    math.pow(bottomNeckTriangleHypotenuse, 2) - math.pow(rightX, 2),\n"
+             "  );\n  g(\n    hideOutput: "
+             "!visibleOutputPostProcessBuilderFactories.contains(\n"
+             "      postProcessBuilderFactory,\n    ),\n  );\n}\n"},
         // Behind `})` an initializer's binary value below its `=` keeps every operand at the
         // first one's column.
         Case{"tallInitializerBinaryOperandsBehindSplitParametersLineUp",
