@@ -401,6 +401,18 @@ void TallWalk::tallAssignmentAfterTarget(std::size_t targetStart, const Token *e
                 rule->setCost(std::max(rule->cost(), cost::AssignBlockTall + 1));
             }
         }
+        // So does an index, the arguments of a call inside it too:
+        //
+        //     runner.processes[getFlutterCommand(platform)] =
+        //         <FakeProcessInfo>[FakeProcessInfo(MockProcess(exitCode: 1))];
+        if (target && isa<IndexExpression>(target)) {
+            for (std::size_t i = targetStart; i < chunks.size(); ++i) {
+                Rule *rule = chunks[i]->rule;
+                if (!rule->isHardened()) {
+                    rule->setCost(std::max(rule->cost(), cost::AssignBlockTall + 1));
+                }
+            }
+        }
     }
     space();
     token(equals);
@@ -753,6 +765,20 @@ ChunkBuilder *TallWalk::startTallBlock(Chunk *argumentChunk, bool indentContents
     return child;
 }
 
+bool TallWalk::lineBreakAfterInterpolation(const StringInterpolation *string) const
+{
+    bool afterInterpolation = false;
+    for (const InterpolationElement *element : string->elements()) {
+        if (isa<InterpolationExpression>(element)) {
+            afterInterpolation = true;
+        } else if (const auto *text = dyn_cast<InterpolationString>(element);
+                   text && afterInterpolation && lexeme(text->contents()).contains(u'\n')) {
+            return true;
+        }
+    }
+    return false;
+}
+
 const Expression *TallWalk::awaitedChain(const Expression *value) const
 {
     // From 3.8 an awaited chain after `=` splits as the chain does:
@@ -817,9 +843,9 @@ const Expression *TallWalk::operatorChainTarget(const Expression *value) const
     if (calls.empty()) {
         return nullptr;
     }
-    const auto *last = dyn_cast<MethodInvocation>(calls.back().node);
-    if (!last || last->argumentList()->arguments().empty() ||
-        blockArgumentIndex(last->argumentList()->arguments()) >= 0) {
+    const auto callCount = std::count_if(calls.begin(), calls.end(),
+                                         [](const Selector &call) { return !call.isProperty(); });
+    if (!lastCallSplitsAlone(calls) && callCount < 2) {
         return nullptr;
     }
     const ArgumentList *arguments = nullptr;
@@ -836,8 +862,15 @@ const Expression *TallWalk::operatorChainTarget(const Expression *value) const
     return target;
 }
 
-void TallWalk::splitTargetAndCallBelowOperator(std::size_t firstChunk, std::size_t targetEnd,
-                                               Rule *operatorRule)
+bool TallWalk::lastCallSplitsAlone(const std::vector<Selector> &calls) const
+{
+    const auto *last = calls.empty() ? nullptr : dyn_cast<MethodInvocation>(calls.back().node);
+    return last && !last->argumentList()->arguments().empty() &&
+           blockArgumentIndex(last->argumentList()->arguments()) < 0;
+}
+
+void TallWalk::splitTargetAndCallBelowOperator(const Expression *value, std::size_t firstChunk,
+                                               std::size_t targetEnd, Rule *operatorRule)
 {
     const auto &chunks = builder->chunks();
     std::vector<Rule *> targetRules;
@@ -847,30 +880,48 @@ void TallWalk::splitTargetAndCallBelowOperator(std::size_t firstChunk, std::size
             targetRules.push_back(chunks[i]->rule);
         }
     }
-    Rule *callRule = nullptr;
-    for (std::size_t i = targetEnd; i < chunks.size(); ++i) {
-        if (chunks[i]->isBlock) {
-            callRule = chunks[i]->rule;
+    // The rules of the last call's arguments and of the splits before the calls.
+    std::vector<Selector> calls;
+    unwrapTarget(awaitedChain(value), calls);
+    std::vector<Rule *> callRules;
+    for (std::size_t i = chunks.size(); i > targetEnd; --i) {
+        if (chunks[i - 1]->isBlock) {
+            if (lastCallSplitsAlone(calls)) {
+                callRules.push_back(chunks[i - 1]->rule);
+            }
+            break;
         }
     }
-    if (targetRules.empty() || !callRule || operatorRule->isHardened()) {
+    for (std::size_t i = targetEnd; i < chunks.size(); ++i) {
+        if (!chunks[i]->isBlock &&
+            std::find(callRules.begin(), callRules.end(), chunks[i]->rule) == callRules.end()) {
+            callRules.push_back(chunks[i]->rule);
+        }
+    }
+    if (targetRules.empty() || operatorRule->isHardened()) {
         return;
     }
     for (Rule *targetRule : targetRules) {
-        if (targetRule == callRule) {
-            continue;
+        for (Rule *callRule : callRules) {
+            splitTargetOrCallOnOperatorLine(targetRule, callRule, operatorRule);
         }
-        if (targetRule->isHardened() && callRule->isHardened()) {
-            operatorRule->harden();
-        } else if (targetRule->isHardened()) {
-            callRule->constrainWhenSplit(operatorRule);
-        } else if (callRule->isHardened()) {
-            targetRule->constrainWhenSplit(operatorRule);
-        } else {
-            targetRule->addRangeConstraint(1, INT_MAX, operatorRule, Rule::MustSplit);
-            operatorRule->addConstraint(ChainAfterOperatorRule::TargetSplits, callRule,
-                                        Rule::Unsplit);
-        }
+    }
+}
+
+void TallWalk::splitTargetOrCallOnOperatorLine(Rule *targetRule, Rule *callRule, Rule *operatorRule)
+{
+    if (targetRule == callRule || callRule == operatorRule) {
+        return;
+    }
+    if (targetRule->isHardened() && callRule->isHardened()) {
+        operatorRule->harden();
+    } else if (targetRule->isHardened()) {
+        callRule->constrainWhenSplit(operatorRule);
+    } else if (callRule->isHardened()) {
+        targetRule->constrainWhenSplit(operatorRule);
+    } else {
+        targetRule->addRangeConstraint(1, INT_MAX, operatorRule, Rule::MustSplit);
+        operatorRule->addConstraint(ChainAfterOperatorRule::TargetSplits, callRule, Rule::Unsplit);
     }
 }
 
@@ -914,14 +965,28 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
     //         '''
     //     To support the type `${element ?? error.type}` you can:
     //     $converterOrKeyInstructions''';
+    //
+    // Only a string with a line break after an interpolation does: one whose interpolations
+    // are all on its last line stays.
     if (callsAreBlocks && !operatorRule && versionAtLeast(3, 8) &&
         isa<StringInterpolation>(value) && isMultilineString(value) &&
-        startLine(value->beginToken()) != endLine(value->endToken())) {
+        startLine(value->beginToken()) != endLine(value->endToken()) &&
+        lineBreakAfterInterpolation(cast<StringInterpolation>(value))) {
         operatorRule = m_arena.hardRule();
     }
     const Expression *operand = versionAtLeast(3, 13) ? typeTestOperand(value) : nullptr;
     const bool blockTypeTest = operand && canBlockSplit(operand, callsAreBlocks);
-    const bool block = blockTypeTest || canBlockSplit(value, callsAreBlocks);
+    // From 3.8 a negated call after `=` or `:` splits like the call:
+    //
+    //     hideOutput: !visibleOutputFactories.contains(
+    //       postProcessBuilderFactory,
+    //     ),
+    const auto *prefix = dyn_cast<PrefixExpression>(value);
+    const bool blockPrefix =
+        callsAreBlocks && versionAtLeast(3, 8) && prefix &&
+        (prefix->operator_()->is(TokenKind::Bang) || prefix->operator_()->is(TokenKind::Minus)) &&
+        canBlockSplit(prefix->operand(), true);
+    const bool block = blockTypeTest || blockPrefix || canBlockSplit(value, callsAreBlocks);
     // A call after `=>`, and from 3.8 a function literal, a conditional whose condition
     // fits on the first line, or an assignment whose target does, may split inside without
     // a split at the operator, which is only as dear.
@@ -1129,7 +1194,7 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     m_operatorChainTarget = outerChainTarget;
     const std::size_t chainTargetEnd = std::exchange(m_operatorChainTargetEnd, outerChainTargetEnd);
     if (chainTarget && chainTargetEnd > firstChunk) {
-        splitTargetAndCallBelowOperator(firstChunk, chainTargetEnd, assignRule);
+        splitTargetAndCallBelowOperator(expression, firstChunk, chainTargetEnd, assignRule);
     }
     // Up to 3.7 a declaration's `=>` body that is a chain of one call moves below the arrow
     // rather than splits its arguments:
@@ -1174,7 +1239,25 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     if (versionAtLeast(3, 8) && isa<ConditionalExpression>(value)) {
         const auto &chunks = builder->chunks();
         const std::vector<Chunk *> conditionBlocks = std::exchange(m_conditionBlocks, {});
-        for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
+        // Comments on lines of their own before the condition start the value's lines, and
+        // the condition's line after them keeps its place:
+        //
+        //     queryParameters:
+        //         // Leave out an empty query.
+        //         params.isEmpty ? null : params,
+        std::size_t start = firstChunk;
+        const Token *first = value->beginToken();
+        if (first->commentCount > 0 &&
+            m_scan.comments[first->firstComment + first->commentCount - 1].kind ==
+                CommentKind::Line) {
+            while (start < chunks.size() &&
+                   (chunks[start]->text.startsWith(u"//") ||
+                    chunks[start]->text.startsWith(u"/*") || chunks[start]->text.isEmpty())) {
+                ++start;
+            }
+            start = std::min(start + 1, chunks.size());
+        }
+        for (std::size_t i = start; i < chunks.size(); ++i) {
             if (chunks[i]->outdentWhenSplit ||
                 std::find(conditionBlocks.begin(), conditionBlocks.end(), chunks[i]) !=
                     conditionBlocks.end()) {

@@ -221,8 +221,9 @@ void TallWalk::visitConditionalExpression(const ConditionalExpression &node)
     }
     const std::size_t conditionStart = builder->chunks().size();
     visit(node.condition());
-    // A line comment after the condition splits it from the `=` too.
-    if (assignRule && hasLineCommentBefore(node.question())) {
+    // A line comment after the condition on its line splits it from the `=` too (comments on
+    // lines of their own before the `?` do not).
+    if (assignRule && hasHangingLineComment(node.question())) {
         assignRule->harden();
     }
     if (assignRule) {
@@ -856,7 +857,8 @@ void TallWalk::visitTrailingCommaParameterList(const FormalParameterList &node)
     const FormalParameter *lastRequired = beginParameterBlock(node, listRule);
     bool afterDelimiter = true;
     for (const FormalParameter *parameter : parameters) {
-        builder->split(false, !afterDelimiter);
+        // A blank line of the input between two parameters stays.
+        keepBlankLineBefore(builder->split(false, !afterDelimiter), parameter, parameters.first());
         afterDelimiter = false;
         visit(parameter);
         const Token *leftDelimiter = parameter == lastRequired ? node.leftDelimiter() : nullptr;

@@ -294,8 +294,13 @@ private:
     bool arrowBodyCallMovesBelow(const Expression *value) const;
     /// Lets the arguments of the chain target written from `firstChunk` to `targetEnd` and
     /// those of the last call after it both split only after a split at the operator.
-    void splitTargetAndCallBelowOperator(std::size_t firstChunk, std::size_t targetEnd,
-                                         Rule *operatorRule);
+    void splitTargetAndCallBelowOperator(const Expression *value, std::size_t firstChunk,
+                                         std::size_t targetEnd, Rule *operatorRule);
+    /// Lets `targetRule` and `callRule` both split only after a split at the operator.
+    static void splitTargetOrCallOnOperatorLine(Rule *targetRule, Rule *callRule,
+                                                Rule *operatorRule);
+    /// Whether the last of a chain's calls has arguments that are no block argument.
+    bool lastCallSplitsAlone(const std::vector<Selector> &calls) const;
 
     /// The value after `=` or `=>` in the tall style. A block-like value splits inside before
     /// the line splits after the operator; any other value that splits inside splits there too.
@@ -347,6 +352,8 @@ private:
     /// Whether a function literal's arrow body is a multi-line string that starts on its own
     /// line (from 3.8).
     bool literalStringBodyOnItsLine(const ExpressionFunctionBody &body) const;
+    /// Whether a line break in the string's text follows one of its interpolations.
+    bool lineBreakAfterInterpolation(const StringInterpolation *string) const;
     /// Whether a multi-line string inside the node spans lines.
     bool holdsMultilineString(const Node *node) const;
     void typeTest(const Node *expression, const Token *keyword, const Token *bang,

@@ -1047,9 +1047,10 @@ void FormatWalker::writeSelector(CallChain &chain, const Selector &selector)
             chainEndSpan(chain);
         }
         // A lone call after a target that may split alone rather leaves its arguments
-        // whole, the chain staying unsplit: `Tween(\n  begin: 0,\n).animate(c)`.
-        const bool dearArguments = chain.targetSplitsAlone && chain.properties.empty() &&
-                                   chain.calls.size() == 1 && !chain.hasBlockCalls;
+        // whole, the chain staying unsplit: `Tween(\n  begin: 0,\n).animate(c)`, after
+        // properties too: `Theme.of(\n  context,\n).textTheme.copyWith(fontSize: 12)`.
+        const bool dearArguments =
+            chain.targetSplitsAlone && chain.calls.size() == 1 && !chain.hasBlockCalls;
         if (dearArguments) {
             builder->startSpan(cost::Normal + 1);
         }

@@ -184,6 +184,26 @@ INSTANTIATE_TEST_SUITE_P(
             "tallCommentAfterAParenthesisInAConditionalBranchLinesUpWithIt",
             "// @dart=3.10\nvar w = c\n    ? (\n      // A comment.\n      a ? b : d)\n    : e;\n",
             "// @dart=3.10\nvar w = c\n    ? (\n      // A comment.\n      a ? b : d)\n    : e;\n"},
+        Case{"tallCommentOnItsOwnLineBeforeTheQuestionKeepsTheConditionAfterTheEquals",
+             "// @dart=3.12\nvoid f() {\n  final TextScaler textScaler = theme.useMaterial3\n"
+             "      // A comment.\n      ? a\n      : b;\n}\n",
+             "// @dart=3.12\nvoid f() {\n  final TextScaler textScaler = theme.useMaterial3\n"
+             "      // A comment.\n      ? a\n      : b;\n}\n"},
+        Case{"tallBlankLineBetweenParametersStays",
+             "// @dart=3.12\nclass A {\n  A(\n    this._a,\n\n    this._b, {\n    /// Doc.\n"
+             "    String? c,\n  });\n}\n",
+             "// @dart=3.12\nclass A {\n  A(\n    this._a,\n\n    this._b, {\n    /// Doc.\n"
+             "    String? c,\n  });\n}\n"},
+        Case{"tallMultilineStringWithInterpolationsOnItsLastLineStaysAfterTheEquals",
+             "// @dart=3.12\nvoid f() {\n  keyString = '''\n# pubspec.yaml\n  $name: "
+             "$value''';\n}\n",
+             "// @dart=3.12\nvoid f() {\n  keyString = '''\n# pubspec.yaml\n  $name: "
+             "$value''';\n}\n"},
+        Case{"tallConditionAfterACommentBelowTheColonKeepsItsIndentation",
+             "// @dart=3.11\nvar x = f(\n  queryParameters:\n      // Avoid it.\n"
+             "      a ? b : c,\n);\n",
+             "// @dart=3.11\nvar x = f(\n  queryParameters:\n      // Avoid it.\n"
+             "      a ? b : c,\n);\n"},
         // A line comment on the line of a comma the tall style moves stays out of the line
         // comment before that comma.
         Case{"tallCommentAfterMovedCommaKeepsItsLine",
@@ -959,6 +979,52 @@ INSTANTIATE_TEST_SUITE_P(
              "        return MockVideoProgressUpdate();\n      };\n"
              "  tester.binding.platformDispatcher.accessibilityFeaturesTestValue =\n"
              "      const FakeFeatures(motion: true);\n}\n"},
+        // A lone call after properties on a target that may split alone leaves its arguments
+        // whole, the target splitting instead.
+        Case{"tallLoneCallAfterPropertiesKeepsItsArgumentsWhole",
+             "// @dart=3.12\nWidget f() {\n  return Text(\n    'Value',\n"
+             "    style: CupertinoTheme.of(context).textTheme.textStyle.copyWith(fontSize: "
+             "12),\n  );\n}\n",
+             "// @dart=3.12\nWidget f() {\n  return Text(\n    'Value',\n"
+             "    style: CupertinoTheme.of(\n      context,\n    "
+             ").textTheme.textStyle.copyWith(fontSize: 12),\n  );\n"
+             "}\n"},
+        // From 3.8 a chain after `=` whose call target would split and whose calls split moves
+        // below the `=`, its target whole.
+        Case{"tallSplitChainOnACallTargetMovesBelowTheEquals",
+             "// @dart=3.12\nvoid f() {\n  final Color defaultFocusColor = "
+             "HSLColor.fromColor(CupertinoColors.activeBlue.withOpacity(kOpacity)).withLightness("
+             "kCupertinoFocusColorBrightness).withSaturation(kCupertinoFocusColorSaturation)."
+             "toColor();\n"
+             "}\n",
+             "// @dart=3.12\nvoid f() {\n  final Color defaultFocusColor =\n"
+             "      HSLColor.fromColor(CupertinoColors.activeBlue.withOpacity(kOpacity))\n"
+             "          .withLightness(kCupertinoFocusColorBrightness)\n"
+             "          .withSaturation(kCupertinoFocusColorSaturation)\n"
+             "          .toColor();\n}\n"},
+        // From 3.8 an assignment's index target stays whole, the arguments of a call in the index
+        // too: the line splits after the `=` instead.
+        Case{"tallAssignmentIndexTargetStaysWhole",
+             "// @dart=3.8\nvoid f() {\n  "
+             "processRunner.mockProcessesForExecutable[getFlutterCommand(mockPlatform)] = "
+             "<FakeProcessInfo>[FakeProcessInfo(MockProcess(exitCode: 1))];\n"
+             "}\n",
+             "// @dart=3.8\nvoid f() {\n  "
+             "processRunner.mockProcessesForExecutable[getFlutterCommand(mockPlatform)] =\n"
+             "      <FakeProcessInfo>[FakeProcessInfo(MockProcess(exitCode: 1))];\n"
+             "}\n"},
+        // From 3.8 a negated call after `=` or `:` splits like the call, on the operator's line.
+        Case{"tallNegatedCallAfterTheOperatorSplitsLikeTheCall",
+             "// @dart=3.12\nvoid f() {\n  final double rightBottomNeckCenterY = "
+             "-math.sqrt(math.pow(bottomNeckTriangleHypotenuse, 2) - math.pow(rightX, 2));\n"
+             "  g(hideOutput: "
+             "!visibleOutputPostProcessBuilderFactories.contains(postProcessBuilderFactory));\n"
+             "}\n",
+             "// @dart=3.12\nvoid f() {\n  final double rightBottomNeckCenterY = -math.sqrt(\n"
+             "    math.pow(bottomNeckTriangleHypotenuse, 2) - math.pow(rightX, 2),\n"
+             "  );\n  g(\n    hideOutput: "
+             "!visibleOutputPostProcessBuilderFactories.contains(\n"
+             "      postProcessBuilderFactory,\n    ),\n  );\n}\n"},
         // Behind `})` an initializer's binary value below its `=` keeps every operand at the
         // first one's column.
         Case{"tallInitializerBinaryOperandsBehindSplitParametersLineUp",

@@ -2,12 +2,17 @@
 
 #include "core/model/expression_reader.h"
 #include "core/model/widget_display_name.h"
+#include "support/event_loop.h"
 #include "support/qt_print.h"
 #include "toolkit/engine/icon_widgets.h"
 #include "toolkit/engine/image_widgets.h"
 #include "toolkit/engine/text_widgets.h"
 #include "toolkit/engine/widgets.h"
 #include "toolkit/material_icons.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -600,6 +605,42 @@ TEST_F(InterpreterTest, TextIconAndImageBuilders)
     EXPECT_TRUE(dynamic_cast<const engine::ImagePlaceholder *>(&unmarked(column.children[3])));
     EXPECT_TRUE(dynamic_cast<const engine::ImagePlaceholder *>(&unmarked(column.children[4])))
         << "only an http address is fetched";
+}
+
+TEST_F(InterpreterTest, ADecorationsAssetIsPaintedFromTheProjectFolder)
+{
+    QTemporaryDir project;
+    ASSERT_TRUE(QDir(project.path()).mkpath(u"assets/images"_s));
+    QImage halves(64, 32, QImage::Format_ARGB32_Premultiplied);
+    halves.fill(Qt::blue);
+    QPainter(&halves).fillRect(0, 0, 32, 32, Qt::red);
+    ASSERT_TRUE(halves.save(project.filePath(u"assets/images/back.png"_s)));
+    load(page(u"Home"_s, uR"(Align(alignment: Alignment.topLeft, child: Container(
+        width: 200, height: 100,
+        decoration: BoxDecoration(
+          color: Color(0xFF00FF00),
+          image: DecorationImage(
+            image: Image.asset('assets/images/back.png').image,
+            fit: BoxFit.cover,
+          ),
+        ),
+      )))"_s));
+
+    // Without a project folder there is no picture to look for.
+    show(interpreter.build(root(u"Home"_s), pageScope(false)));
+    view.drawFrame();
+    EXPECT_FALSE(view.needsFrame());
+    EXPECT_EQ(view.image().pixelColor(10, 50), QColor(Qt::green));
+
+    interpreter::PreviewScope scope = pageScope(false);
+    scope.projectDir = project.path();
+    show(interpreter.build(root(u"Home"_s), scope));
+    view.drawFrame();
+    ASSERT_TRUE(spinUntil([&] { return view.needsFrame(); }, std::chrono::seconds(20)));
+    view.drawFrame();
+    EXPECT_EQ(view.image().pixelColor(10, 50), QColor(Qt::red));
+    EXPECT_EQ(view.image().pixelColor(190, 50), QColor(Qt::blue));
+    EXPECT_EQ(view.image().pixelColor(250, 50).alpha(), 0);
 }
 
 } // namespace
