@@ -1282,7 +1282,8 @@ void TallWalk::visitConstructorInitializers(const FormalParameterList *parameter
             } else {
                 token(comma);
             }
-            split();
+            // A blank line of the input between two initializers stays.
+            keepBlankLineBefore(split(), initializers[i], initializers.first());
         }
         visit(initializers[i]);
     }

@@ -204,6 +204,11 @@ INSTANTIATE_TEST_SUITE_P(
              "      a ? b : c,\n);\n",
              "// @dart=3.11\nvar x = f(\n  queryParameters:\n      // Avoid it.\n"
              "      a ? b : c,\n);\n"},
+        Case{"tallBlankLineBetweenInitializersStays",
+             "// @dart=3.12\nclass A {\n  A(this.aaaaaaaaaaaaaaa, this.bbbbbbbbbbbbbbbbbbbbb)\n"
+             "    : _eeeeeeeeeeeeeeeeeeeeeee = 1,\n\n      super(2);\n}\n",
+             "// @dart=3.12\nclass A {\n  A(this.aaaaaaaaaaaaaaa, this.bbbbbbbbbbbbbbbbbbbbb)\n"
+             "    : _eeeeeeeeeeeeeeeeeeeeeee = 1,\n\n      super(2);\n}\n"},
         // A line comment on the line of a comma the tall style moves stays out of the line
         // comment before that comma.
         Case{"tallCommentAfterMovedCommaKeepsItsLine",
