@@ -164,31 +164,10 @@ protected:
         return nullptr;
     }
 
-    /// Scrolls the panel or the dialog that holds `widget` until it shows it whole, laid out:
-    /// a panel just built places its rows in later turns of the event loop, and a click at
-    /// where a row was before would miss it.
+    /// Scrolls the panel or the dialog that holds `widget` until it shows it, laid out.
     static void ensureVisible(QWidget *widget)
     {
-        QScrollArea *scroll = nullptr;
-        for (QWidget *up = widget->parentWidget(); up && !scroll; up = up->parentWidget()) {
-            scroll = qobject_cast<QScrollArea *>(up);
-        }
-        QRect before;
-        ASSERT_TRUE(spinUntil([&] {
-            // The layouts and polishes asked for so far, then the scroll that shows the widget.
-            QCoreApplication::sendPostedEvents();
-            if (scroll) {
-                scroll->ensureWidgetVisible(widget, 0, 80);
-                QCoreApplication::sendPostedEvents();
-            }
-            const QRect now(widget->mapTo(widget->window(), QPoint()), widget->size());
-            const bool settled =
-                now == before && widget->isVisible() &&
-                (!scroll || scroll->viewport()->rect().contains(QRect(
-                                widget->mapTo(scroll->viewport(), QPoint()), widget->size())));
-            before = now;
-            return settled;
-        })) << "the widget is not shown whole";
+        ASSERT_TRUE(showLaidOut(widget, 0, 80)) << "the widget is not shown";
     }
 
     /// Clicks `field` (scrolled into view first) and waits for it to take the keys.

@@ -131,13 +131,9 @@ protected:
     /// Scrolls the inspector to `widget` and clicks it.
     bool clickInPanel(QWidget *widget, std::optional<QPoint> at = {})
     {
-        for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
-            if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
-                scroll->ensureWidgetVisible(widget);
-                break;
-            }
+        if (!showLaidOut(widget)) {
+            return false;
         }
-        QApplication::processEvents();
         return at ? XInput::click(widget, *at) : XInput::click(widget);
     }
 
