@@ -164,16 +164,31 @@ protected:
         return nullptr;
     }
 
-    /// Scrolls the panel or the dialog that holds `widget` until it shows it.
+    /// Scrolls the panel or the dialog that holds `widget` until it shows it whole, laid out:
+    /// a panel just built places its rows in later turns of the event loop, and a click at
+    /// where a row was before would miss it.
     static void ensureVisible(QWidget *widget)
     {
-        for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
-            if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
-                scroll->ensureWidgetVisible(widget, 0, 80);
-                break;
-            }
+        QScrollArea *scroll = nullptr;
+        for (QWidget *up = widget->parentWidget(); up && !scroll; up = up->parentWidget()) {
+            scroll = qobject_cast<QScrollArea *>(up);
         }
-        QApplication::processEvents();
+        QRect before;
+        ASSERT_TRUE(spinUntil([&] {
+            // The layouts and polishes asked for so far, then the scroll that shows the widget.
+            QCoreApplication::sendPostedEvents();
+            if (scroll) {
+                scroll->ensureWidgetVisible(widget, 0, 80);
+                QCoreApplication::sendPostedEvents();
+            }
+            const QRect now(widget->mapTo(widget->window(), QPoint()), widget->size());
+            const bool settled =
+                now == before && widget->isVisible() &&
+                (!scroll || scroll->viewport()->rect().contains(QRect(
+                                widget->mapTo(scroll->viewport(), QPoint()), widget->size())));
+            before = now;
+            return settled;
+        })) << "the widget is not shown whole";
     }
 
     /// Clicks `field` (scrolled into view first) and waits for it to take the keys.
@@ -457,6 +472,8 @@ TEST_F(EditorEndToEndTypingTest, AnimationFieldsKeepTheFocusAndRequiredArguments
     select(id(u"children.0"_s));
     inspector::PropEditor *text = row(u"#0"_s);
     ASSERT_NE(text, nullptr);
+    // Measured as shown, once the panel has laid the row out.
+    ensureVisible(fieldOf(text, {}));
     const int oneLine = fieldOf(text, {})->height();
     // So has a required parameter of the project's own component; an optional one has it.
     select(id(u"children.9"_s));
@@ -468,6 +485,7 @@ TEST_F(EditorEndToEndTypingTest, AnimationFieldsKeepTheFocusAndRequiredArguments
         }));
         EXPECT_EQ(shown->fieldRow()->clearButton() != nullptr, clear);
         // A one-line expression is as tall as the text rows' fields.
+        ensureVisible(shown->field()->field()->editor());
         EXPECT_EQ(shown->field()->field()->editor()->height(), oneLine);
     }
 }
