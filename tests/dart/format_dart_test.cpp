@@ -209,6 +209,11 @@ INSTANTIATE_TEST_SUITE_P(
              "    : _eeeeeeeeeeeeeeeeeeeeeee = 1,\n\n      super(2);\n}\n",
              "// @dart=3.12\nclass A {\n  A(this.aaaaaaaaaaaaaaa, this.bbbbbbbbbbbbbbbbbbbbb)\n"
              "    : _eeeeeeeeeeeeeeeeeeeeeee = 1,\n\n      super(2);\n}\n"},
+        Case{"tallBlankLineBeforeACommentAfterTheOptionalSectionBracketStays",
+             "// @dart=3.12\nclass A {\n  A(\n    this._a,\n    this._b, {\n\n    /// Doc.\n"
+             "    String? c,\n  });\n}\n",
+             "// @dart=3.12\nclass A {\n  A(\n    this._a,\n    this._b, {\n\n    /// Doc.\n"
+             "    String? c,\n  });\n}\n"},
         // A line comment on the line of a comma the tall style moves stays out of the line
         // comment before that comma.
         Case{"tallCommentAfterMovedCommaKeepsItsLine",
