@@ -448,6 +448,9 @@ bool ChunkBuilder::needsBlankLineBeforeComment(const SourceComment &comment) con
     if (m_chunks->empty()) {
         return false;
     }
+    if (m_blankAfterBracket) {
+        return true;
+    }
     const QString &text = m_chunks->back()->text;
     return !text.endsWith(u'{') && !text.endsWith(u'[');
 }
@@ -462,7 +465,7 @@ Chunk *ChunkBuilder::writeSplit(bool isHard, bool isDouble, bool nest, bool spac
         if (isHard && !m_rules.empty() && chunk->rule == m_rules.front()) {
             m_mergedHardSplit = true;
         }
-        if (isDouble && m_chunks->size() > 1 &&
+        if (isDouble && !m_blankAfterBracket && m_chunks->size() > 1 &&
             (*m_chunks)[m_chunks->size() - 2]->text.endsWith(u'{')) {
             isDouble = false;
         }

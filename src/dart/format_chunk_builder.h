@@ -51,6 +51,9 @@ public:
     /// `Chunk::softLength`); it only counts once `setSoftOverflow` turned that on.
     void write(QStringView text, bool mergeEmptySplits = true, bool soft = false);
     void setSoftOverflow(bool enabled) { m_softOverflow = enabled; }
+    /// Lets a blank line of the input stay before comments right after a `{` or `[` that
+    /// opens no block (a parameter list's optional section).
+    void setBlankAfterBracket(bool enabled) { m_blankAfterBracket = enabled; }
     /// Makes the layout pay for the overflowing lines of nested blocks too.
     void setCountsBlockOverflow(bool enabled) { m_countsBlockOverflow = enabled; }
     void writeNewline(bool isDouble = false, bool flushLeft = false, bool nest = false);
@@ -188,6 +191,7 @@ private:
     int m_unsplitBlocks = 0;
     bool m_softOverflow = false;
     bool m_countsBlockOverflow = false;
+    bool m_blankAfterBracket = false;
     /// A comment inside this block ends its line: the block cannot stay on one line.
     bool m_commentEndsLine = false;
 };

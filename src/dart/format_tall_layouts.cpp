@@ -401,6 +401,18 @@ void TallWalk::tallAssignmentAfterTarget(std::size_t targetStart, const Token *e
                 rule->setCost(std::max(rule->cost(), cost::AssignBlockTall + 1));
             }
         }
+        // So does an index, the arguments of a call inside it too:
+        //
+        //     runner.processes[getFlutterCommand(platform)] =
+        //         <FakeProcessInfo>[FakeProcessInfo(MockProcess(exitCode: 1))];
+        if (target && isa<IndexExpression>(target)) {
+            for (std::size_t i = targetStart; i < chunks.size(); ++i) {
+                Rule *rule = chunks[i]->rule;
+                if (!rule->isHardened()) {
+                    rule->setCost(std::max(rule->cost(), cost::AssignBlockTall + 1));
+                }
+            }
+        }
     }
     space();
     token(equals);
@@ -964,7 +976,17 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
     }
     const Expression *operand = versionAtLeast(3, 13) ? typeTestOperand(value) : nullptr;
     const bool blockTypeTest = operand && canBlockSplit(operand, callsAreBlocks);
-    const bool block = blockTypeTest || canBlockSplit(value, callsAreBlocks);
+    // From 3.8 a negated call after `=` or `:` splits like the call:
+    //
+    //     hideOutput: !visibleOutputFactories.contains(
+    //       postProcessBuilderFactory,
+    //     ),
+    const auto *prefix = dyn_cast<PrefixExpression>(value);
+    const bool blockPrefix =
+        callsAreBlocks && versionAtLeast(3, 8) && prefix &&
+        (prefix->operator_()->is(TokenKind::Bang) || prefix->operator_()->is(TokenKind::Minus)) &&
+        canBlockSplit(prefix->operand(), true);
+    const bool block = blockTypeTest || blockPrefix || canBlockSplit(value, callsAreBlocks);
     // A call after `=>`, and from 3.8 a function literal, a conditional whose condition
     // fits on the first line, or an assignment whose target does, may split inside without
     // a split at the operator, which is only as dear.
@@ -1217,7 +1239,25 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     if (versionAtLeast(3, 8) && isa<ConditionalExpression>(value)) {
         const auto &chunks = builder->chunks();
         const std::vector<Chunk *> conditionBlocks = std::exchange(m_conditionBlocks, {});
-        for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
+        // Comments on lines of their own before the condition start the value's lines, and
+        // the condition's line after them keeps its place:
+        //
+        //     queryParameters:
+        //         // Leave out an empty query.
+        //         params.isEmpty ? null : params,
+        std::size_t start = firstChunk;
+        const Token *first = value->beginToken();
+        if (first->commentCount > 0 &&
+            m_scan.comments[first->firstComment + first->commentCount - 1].kind ==
+                CommentKind::Line) {
+            while (start < chunks.size() &&
+                   (chunks[start]->text.startsWith(u"//") ||
+                    chunks[start]->text.startsWith(u"/*") || chunks[start]->text.isEmpty())) {
+                ++start;
+            }
+            start = std::min(start + 1, chunks.size());
+        }
+        for (std::size_t i = start; i < chunks.size(); ++i) {
             if (chunks[i]->outdentWhenSplit ||
                 std::find(conditionBlocks.begin(), conditionBlocks.end(), chunks[i]) !=
                     conditionBlocks.end()) {

@@ -859,8 +859,18 @@ void TallWalk::visitTrailingCommaParameterList(const FormalParameterList &node)
     for (const FormalParameter *parameter : parameters) {
         // A blank line of the input between two parameters stays.
         keepBlankLineBefore(builder->split(false, !afterDelimiter), parameter, parameters.first());
+        // So does one before the comments of the first parameter after `{` or `[`.
+        const bool afterSection = afterDelimiter && parameter != parameters.first();
+        if (const Token *begin = parameter->beginToken();
+            afterSection && begin->commentCount > 0 &&
+            startLine(m_scan.comments[begin->firstComment].offset) - endLine(previousToken(begin)) <
+                2) {
+            m_noBlankBeforeComments = begin;
+        }
         afterDelimiter = false;
+        builder->setBlankAfterBracket(afterSection);
         visit(parameter);
+        builder->setBlankAfterBracket(false);
         const Token *leftDelimiter = parameter == lastRequired ? node.leftDelimiter() : nullptr;
         if (parameter == parameters.last()) {
             tallTrailingComma(parameter, node.rightDelimiter() ? node.rightParenthesis() : nullptr);
@@ -1282,7 +1292,8 @@ void TallWalk::visitConstructorInitializers(const FormalParameterList *parameter
             } else {
                 token(comma);
             }
-            split();
+            // A blank line of the input between two initializers stays.
+            keepBlankLineBefore(split(), initializers[i], initializers.first());
         }
         visit(initializers[i]);
     }

@@ -386,14 +386,77 @@ Expression *Parser::parseSelectors(Expression *e, bool inCascade)
 
 bool Parser::isNullAwareIndex() const
 {
-    // `c ? [a] : b` is a conditional; `a?[i]` an index. An index closes before `:` is
-    // reached at the same level.
-    int close = matching(m_pos + 1);
-    if (close < 0) {
-        return false;
+    // `?` before `[` starts a conditional whenever the tokens after it read as one, spaced or
+    // not: `c ? [a].b : d` and `c?[a]:d` are conditionals, `a?[i] ?? b` an index. Every lone
+    // `?` met on the way waits for its own `:` before ours can come.
+    int pending = 1;
+    for (int i = m_pos + 1; i < m_count; ++i) {
+        const TokenKind k = at(i).kind;
+        if (isOpener(k)) {
+            const int close = matching(i);
+            if (close < 0) {
+                return false;
+            }
+            i = close;
+            continue;
+        }
+        switch (k) {
+        case K::Question:
+            ++pending;
+            break;
+        case K::Colon:
+            if (--pending == 0) {
+                return !startsExpressionToken(at(i + 1).kind) ||
+                       (m_inCaseGuard && !colonFollows(i + 1));
+            }
+            break;
+        case K::Comma:
+        case K::Semicolon:
+        case K::CloseParen:
+        case K::CloseSquare:
+        case K::CloseCurly:
+        case K::PeriodPeriod:
+        case K::QuestionPeriodPeriod:
+        case K::Eof:
+            return true;
+        default:
+            break;
+        }
     }
-    TokenKind after = at(close + 1).kind;
-    return after != K::Colon;
+    return true;
+}
+
+bool Parser::colonFollows(int i) const
+{
+    // In a switch case guard the case's own `:` ends the guard: a conditional there needs a
+    // second `:` before the statements begin.
+    for (; i < m_count; ++i) {
+        const TokenKind k = at(i).kind;
+        if (isOpener(k)) {
+            const int close = matching(i);
+            if (close < 0) {
+                return false;
+            }
+            i = close;
+            continue;
+        }
+        switch (k) {
+        case K::Colon:
+            return true;
+        case K::Comma:
+        case K::Semicolon:
+        case K::CloseParen:
+        case K::CloseSquare:
+        case K::CloseCurly:
+        case K::KwCase:
+        case K::KwDefault:
+        case K::Eof:
+            return false;
+        default:
+            break;
+        }
+    }
+    return false;
 }
 
 Expression *Parser::afterTypeArguments(Expression *e, TypeArgumentList *args)

@@ -621,7 +621,10 @@ Statement *Parser::parseSwitchStatement()
             auto *c = make<SwitchPatternCase>();
             c->m_labels = labels;
             c->m_keyword = advance();
+            const bool outerGuard = m_inCaseGuard;
+            m_inCaseGuard = true;
             c->m_guardedPattern = parseGuardedPattern();
+            m_inCaseGuard = outerGuard;
             c->m_colon = expect(K::Colon);
             c->m_statements = parseSwitchStatements();
             push(finish(c));

@@ -420,6 +420,7 @@ private:
     Expression *parseSelectors(Expression *e, bool inCascade);
 
     bool isNullAwareIndex() const;
+    bool colonFollows(int i) const;
 
     /// After `name<args>`: a call, a constructor reference or call with `.name`, or a
     /// generic function instantiation.
@@ -523,6 +524,7 @@ private:
     bool m_statementStartCurlyIsBlock = false;
     bool m_typeInExpression = false;
     bool m_inConstantPattern = false;
+    bool m_inCaseGuard = false;
 };
 
 } // namespace pavlune::dart

@@ -275,6 +275,38 @@ protected:
     QString folder;
 };
 
+/// Scrolls the scroll area that holds `widget` (when one does) until the widget shows, laid out
+/// and still: a panel just built places its rows in later turns of the event loop, and a click
+/// at where a row was before would miss it. False when it never shows.
+inline bool showLaidOut(QWidget *widget, int xMargin = 50, int yMargin = 50)
+{
+    QScrollArea *scroll = nullptr;
+    for (QWidget *up = widget->parentWidget(); up && !scroll; up = up->parentWidget()) {
+        scroll = qobject_cast<QScrollArea *>(up);
+    }
+    if (scroll && !scroll->isAncestorOf(widget)) {
+        scroll = nullptr; // the widget is in a window of its own
+    }
+    QRect before;
+    return spinUntil([&] {
+        // The layouts and polishes asked for so far, then the scroll that shows the widget.
+        QCoreApplication::sendPostedEvents();
+        if (scroll) {
+            scroll->ensureWidgetVisible(widget, xMargin, yMargin);
+            QCoreApplication::sendPostedEvents();
+        }
+        const QRect now(widget->mapTo(widget->window(), QPoint()), widget->size());
+        // Its middle line, from edge to edge, is where clicks land.
+        const QRect middle(
+            scroll ? widget->mapTo(scroll->viewport(), QPoint(0, widget->height() / 2)) : QPoint(),
+            QSize(widget->width(), 1));
+        const bool shown = now == before && widget->isVisible() &&
+                           (!scroll || scroll->viewport()->rect().contains(middle));
+        before = now;
+        return shown;
+    });
+}
+
 /// The push button of `parent` with the text `text`; null when none.
 inline QPushButton *buttonWithText(const QWidget *parent, const QString &text)
 {

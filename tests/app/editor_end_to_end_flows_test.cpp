@@ -213,14 +213,7 @@ protected:
     /// Scrolls the scroll area around `widget` so that it shows, then clicks it.
     static bool clickShown(QWidget *widget)
     {
-        for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
-            if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
-                scroll->ensureWidgetVisible(widget, 10, 10);
-                break;
-            }
-        }
-        QApplication::processEvents();
-        return XInput::click(widget);
+        return showLaidOut(widget, 10, 10) && XInput::click(widget);
     }
 
     flows::FlowEditor *waitForFlowEditor()

@@ -102,13 +102,7 @@ TEST_F(EditorEndToEndTest, ClickTypeSaveThenUndoAndSaveGiveTheFirstBytesBack)
         }
         return add != nullptr;
     }));
-    for (QWidget *up = add->parentWidget(); up; up = up->parentWidget()) {
-        if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
-            scroll->ensureWidgetVisible(add);
-            break;
-        }
-    }
-    QApplication::processEvents();
+    ASSERT_TRUE(showLaidOut(add));
     ASSERT_TRUE(XInput::click(add));
     QMenu *triggers = nullptr;
     ASSERT_TRUE(spinUntil([&] {

@@ -172,16 +172,10 @@ protected:
         return nullptr;
     }
 
-    /// Scrolls the panel or the dialog that holds `widget` until it shows it.
+    /// Scrolls the panel or the dialog that holds `widget` until it shows it, laid out.
     static void ensureVisible(QWidget *widget)
     {
-        for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
-            if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
-                scroll->ensureWidgetVisible(widget, 0, 80);
-                break;
-            }
-        }
-        QApplication::processEvents();
+        ASSERT_TRUE(showLaidOut(widget, 0, 80)) << "the widget is not shown";
     }
 
     /// Clicks `field` (scrolled into view first) and waits for it to take the keys; clicked
@@ -513,6 +507,8 @@ TEST_F(EditorEndToEndTypingTest, AnimationFieldsKeepTheFocusAndRequiredArguments
     select(id(u"children.0"_s));
     inspector::PropEditor *text = row(u"#0"_s);
     ASSERT_NE(text, nullptr);
+    // Measured as shown, once the panel has laid the row out.
+    ensureVisible(fieldOf(text, {}));
     const int oneLine = fieldOf(text, {})->height();
     // So has a required parameter of the project's own component; an optional one has it.
     select(id(u"children.9"_s));
@@ -524,6 +520,7 @@ TEST_F(EditorEndToEndTypingTest, AnimationFieldsKeepTheFocusAndRequiredArguments
         }));
         EXPECT_EQ(shown->fieldRow()->clearButton() != nullptr, clear);
         // A one-line expression is as tall as the text rows' fields.
+        ensureVisible(shown->field()->field()->editor());
         EXPECT_EQ(shown->field()->field()->editor()->height(), oneLine);
     }
 }

@@ -131,13 +131,9 @@ protected:
     /// Scrolls the inspector to `widget` and clicks it.
     bool clickInPanel(QWidget *widget, std::optional<QPoint> at = {})
     {
-        for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
-            if (auto *scroll = qobject_cast<QScrollArea *>(up)) {
-                scroll->ensureWidgetVisible(widget);
-                break;
-            }
+        if (!showLaidOut(widget)) {
+            return false;
         }
-        QApplication::processEvents();
         return at ? XInput::click(widget, *at) : XInput::click(widget);
     }
 
@@ -177,7 +173,8 @@ TEST_F(EditorEndToEndInspector, HexFieldEnterAppliesAValidColourAndKeepsABadOneW
     ASSERT_TRUE(XInput::key(u"ctrl+a"_s));
     ASSERT_TRUE(XInput::typeSlowly(u"12345G"_s));
     ASSERT_TRUE(XInput::key(u"Return"_s));
-    QTest::qWait(300);
+    // Enter is handled once the refusal shows (typing hides it).
+    spinUntil([&] { return !open || !open->hexError().isEmpty(); });
     ASSERT_TRUE(open && open->isVisible()) << "Enter closed the dialog";
     EXPECT_EQ(open->hexField()->text(), u"12345G"_s);
     EXPECT_FALSE(open->hexError().isEmpty());
@@ -187,7 +184,8 @@ TEST_F(EditorEndToEndInspector, HexFieldEnterAppliesAValidColourAndKeepsABadOneW
     ASSERT_TRUE(XInput::key(u"ctrl+a"_s));
     ASSERT_TRUE(XInput::typeSlowly(u"12345A"_s));
     ASSERT_TRUE(XInput::key(u"Return"_s));
-    QTest::qWait(300);
+    // Enter is handled once the field shows the colour in full.
+    spinUntil([&] { return !open || open->hexField()->text() == u"FF12345A"_s; });
     ASSERT_TRUE(open && open->isVisible()) << "Enter closed the dialog";
     EXPECT_EQ(open->hexField()->text(), u"FF12345A"_s);
     EXPECT_TRUE(open->hexError().isEmpty());

@@ -199,6 +199,21 @@ INSTANTIATE_TEST_SUITE_P(
              "$value''';\n}\n",
              "// @dart=3.12\nvoid f() {\n  keyString = '''\n# pubspec.yaml\n  $name: "
              "$value''';\n}\n"},
+        Case{"tallConditionAfterACommentBelowTheColonKeepsItsIndentation",
+             "// @dart=3.11\nvar x = f(\n  queryParameters:\n      // Avoid it.\n"
+             "      a ? b : c,\n);\n",
+             "// @dart=3.11\nvar x = f(\n  queryParameters:\n      // Avoid it.\n"
+             "      a ? b : c,\n);\n"},
+        Case{"tallBlankLineBetweenInitializersStays",
+             "// @dart=3.12\nclass A {\n  A(this.aaaaaaaaaaaaaaa, this.bbbbbbbbbbbbbbbbbbbbb)\n"
+             "    : _eeeeeeeeeeeeeeeeeeeeeee = 1,\n\n      super(2);\n}\n",
+             "// @dart=3.12\nclass A {\n  A(this.aaaaaaaaaaaaaaa, this.bbbbbbbbbbbbbbbbbbbbb)\n"
+             "    : _eeeeeeeeeeeeeeeeeeeeeee = 1,\n\n      super(2);\n}\n"},
+        Case{"tallBlankLineBeforeACommentAfterTheOptionalSectionBracketStays",
+             "// @dart=3.12\nclass A {\n  A(\n    this._a,\n    this._b, {\n\n    /// Doc.\n"
+             "    String? c,\n  });\n}\n",
+             "// @dart=3.12\nclass A {\n  A(\n    this._a,\n    this._b, {\n\n    /// Doc.\n"
+             "    String? c,\n  });\n}\n"},
         // A line comment on the line of a comma the tall style moves stays out of the line
         // comment before that comma.
         Case{"tallCommentAfterMovedCommaKeepsItsLine",
@@ -997,6 +1012,29 @@ INSTANTIATE_TEST_SUITE_P(
              "          .withLightness(kCupertinoFocusColorBrightness)\n"
              "          .withSaturation(kCupertinoFocusColorSaturation)\n"
              "          .toColor();\n}\n"},
+        // From 3.8 an assignment's index target stays whole, the arguments of a call in the index
+        // too: the line splits after the `=` instead.
+        Case{"tallAssignmentIndexTargetStaysWhole",
+             "// @dart=3.8\nvoid f() {\n  "
+             "processRunner.mockProcessesForExecutable[getFlutterCommand(mockPlatform)] = "
+             "<FakeProcessInfo>[FakeProcessInfo(MockProcess(exitCode: 1))];\n"
+             "}\n",
+             "// @dart=3.8\nvoid f() {\n  "
+             "processRunner.mockProcessesForExecutable[getFlutterCommand(mockPlatform)] =\n"
+             "      <FakeProcessInfo>[FakeProcessInfo(MockProcess(exitCode: 1))];\n"
+             "}\n"},
+        // From 3.8 a negated call after `=` or `:` splits like the call, on the operator's line.
+        Case{"tallNegatedCallAfterTheOperatorSplitsLikeTheCall",
+             "// @dart=3.12\nvoid f() {\n  final double rightBottomNeckCenterY = "
+             "-math.sqrt(math.pow(bottomNeckTriangleHypotenuse, 2) - math.pow(rightX, 2));\n"
+             "  g(hideOutput: "
+             "!visibleOutputPostProcessBuilderFactories.contains(postProcessBuilderFactory));\n"
+             "}\n",
+             "// @dart=3.12\nvoid f() {\n  final double rightBottomNeckCenterY = -math.sqrt(\n"
+             "    math.pow(bottomNeckTriangleHypotenuse, 2) - math.pow(rightX, 2),\n"
+             "  );\n  g(\n    hideOutput: "
+             "!visibleOutputPostProcessBuilderFactories.contains(\n"
+             "      postProcessBuilderFactory,\n    ),\n  );\n}\n"},
         // Behind `})` an initializer's binary value below its `=` keeps every operand at the
         // first one's column.
         Case{"tallInitializerBinaryOperandsBehindSplitParametersLineUp",

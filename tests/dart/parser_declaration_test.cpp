@@ -424,6 +424,18 @@ INSTANTIATE_TEST_SUITE_P(
                   u"Block(ForStatement(ForEachPartsWithPattern(RecordPattern(PatternField("
                   u"DeclaredVariablePattern[a]) PatternField(DeclaredVariablePattern[b])) "
                   u"SimpleIdentifier[pairs]) Block[{}]))"},
+        // A case guard ends at the case's `:`; a conditional in it has a `:` of its own.
+        ShapeCase{
+            u"switch (o) { case _ when m?[0] != null: g(); case _ when c ? [1].isEmpty : "
+            u"false: g(); }",
+            u"Block(SwitchStatement(SimpleIdentifier[o] SwitchPatternCase(GuardedPattern("
+            u"WildcardPattern[_] WhenClause(BinaryExpression(IndexExpression("
+            u"SimpleIdentifier[m] IntegerLiteral[0]) NullLiteral[null]))) "
+            u"ExpressionStatement(MethodInvocation(SimpleIdentifier[g] ArgumentList[()]))) "
+            u"SwitchPatternCase(GuardedPattern(WildcardPattern[_] WhenClause("
+            u"ConditionalExpression(SimpleIdentifier[c] PropertyAccess(ListLiteral("
+            u"IntegerLiteral[1]) SimpleIdentifier[isEmpty]) BooleanLiteral[false]))) "
+            u"ExpressionStatement(MethodInvocation(SimpleIdentifier[g] ArgumentList[()])))))"},
         ShapeCase{u"await for (var x in stream) yield x;",
                   u"Block(ForStatement(ForEachPartsWithDeclaration(DeclaredIdentifier[var x] "
                   u"SimpleIdentifier[stream]) YieldStatement(SimpleIdentifier[x])))"},

@@ -189,8 +189,56 @@ INSTANTIATE_TEST_SUITE_P(
                   u"SwitchExpressionCase(GuardedPattern(ListPattern[[]]) IntegerLiteral[1]) "
                   u"SwitchExpressionCase(GuardedPattern(MapPattern[{}]) IntegerLiteral[2]) "
                   u"SwitchExpressionCase(GuardedPattern(WildcardPattern[_]) IntegerLiteral[3]))"},
-        // Index.
+        // Index. `?` before `[` is a conditional whenever a conditional can be read, however
+        // it is spaced, and a null-aware index otherwise.
         ShapeCase{u"a?[0]", u"IndexExpression(SimpleIdentifier[a] IntegerLiteral[0])"},
+        ShapeCase{u"a?[0] ?? b", u"BinaryExpression(IndexExpression(SimpleIdentifier[a] "
+                                 u"IntegerLiteral[0]) SimpleIdentifier[b])"},
+        ShapeCase{u"m?[k] == null ? [x] : [y]",
+                  u"ConditionalExpression(BinaryExpression(IndexExpression(SimpleIdentifier[m] "
+                  u"SimpleIdentifier[k]) NullLiteral[null]) ListLiteral(SimpleIdentifier[x]) "
+                  u"ListLiteral(SimpleIdentifier[y]))"},
+        ShapeCase{u"c ? [1] : [2]",
+                  u"ConditionalExpression(SimpleIdentifier[c] "
+                  u"ListLiteral(IntegerLiteral[1]) ListLiteral(IntegerLiteral[2]))"},
+        ShapeCase{u"c\n    ? [1]\n    : [2]",
+                  u"ConditionalExpression(SimpleIdentifier[c] ListLiteral(IntegerLiteral[1]) "
+                  u"ListLiteral(IntegerLiteral[2]))"},
+        ShapeCase{u"c ?[1] : [2]",
+                  u"ConditionalExpression(SimpleIdentifier[c] "
+                  u"ListLiteral(IntegerLiteral[1]) ListLiteral(IntegerLiteral[2]))"},
+        ShapeCase{u"c ? [...xs] : const []",
+                  u"ConditionalExpression(SimpleIdentifier[c] "
+                  u"ListLiteral(SpreadElement(SimpleIdentifier[xs])) ListLiteral[const []])"},
+        ShapeCase{u"c ? [1].first : 2",
+                  u"ConditionalExpression(SimpleIdentifier[c] PropertyAccess(ListLiteral("
+                  u"IntegerLiteral[1]) SimpleIdentifier[first]) IntegerLiteral[2])"},
+        ShapeCase{u"c ? [1][0] : 2",
+                  u"ConditionalExpression(SimpleIdentifier[c] IndexExpression(ListLiteral("
+                  u"IntegerLiteral[1]) IntegerLiteral[0]) IntegerLiteral[2])"},
+        ShapeCase{u"c\n    ? [\n        ...xs,\n      ].asMap().map((_, v) => v)\n    : d",
+                  u"ConditionalExpression(SimpleIdentifier[c] MethodInvocation(MethodInvocation("
+                  u"ListLiteral(SpreadElement(SimpleIdentifier[xs])) SimpleIdentifier[asMap] "
+                  u"ArgumentList[()]) SimpleIdentifier[map] ArgumentList(FunctionExpression("
+                  u"FormalParameterList(SimpleFormalParameter[_] SimpleFormalParameter[v]) "
+                  u"ExpressionFunctionBody(SimpleIdentifier[v])))) SimpleIdentifier[d])"},
+        ShapeCase{u"c ? [1] : d ? [2] : [3]",
+                  u"ConditionalExpression(SimpleIdentifier[c] ListLiteral(IntegerLiteral[1]) "
+                  u"ConditionalExpression(SimpleIdentifier[d] ListLiteral(IntegerLiteral[2]) "
+                  u"ListLiteral(IntegerLiteral[3])))"},
+        ShapeCase{u"[if (c) x, c ? [1] : [2]]",
+                  u"ListLiteral(IfElement(SimpleIdentifier[c] SimpleIdentifier[x]) "
+                  u"ConditionalExpression(SimpleIdentifier[c] ListLiteral(IntegerLiteral[1]) "
+                  u"ListLiteral(IntegerLiteral[2])))"},
+        ShapeCase{u"{'k': c ? [1].first : 2}",
+                  u"SetOrMapLiteral(MapLiteralEntry(SimpleStringLiteral['k'] "
+                  u"ConditionalExpression(SimpleIdentifier[c] PropertyAccess(ListLiteral("
+                  u"IntegerLiteral[1]) SimpleIdentifier[first]) IntegerLiteral[2])))"},
+        ShapeCase{
+            u"f(a?[0], c ? [1] : [2])",
+            u"MethodInvocation(SimpleIdentifier[f] ArgumentList(IndexExpression("
+            u"SimpleIdentifier[a] IntegerLiteral[0]) ConditionalExpression(SimpleIdentifier[c] "
+            u"ListLiteral(IntegerLiteral[1]) ListLiteral(IntegerLiteral[2]))))"},
         // Record types after `as` and `is` and as type arguments; inside the parentheses a `?`
         // makes a type nullable.
         ShapeCase{u"Notifier<({int age, String name})>()",
