@@ -178,16 +178,12 @@ protected:
         ASSERT_TRUE(showLaidOut(widget, 0, 80)) << "the widget is not shown";
     }
 
-    /// Clicks `field` (scrolled into view first) and waits for it to take the keys; clicked
-    /// again when the panel's layout moved it under the first click (a section shown late).
+    /// Clicks `field` (scrolled into view first) and waits for it to take the keys.
     static void focus(QWidget *field)
     {
-        for (int attempt = 0; attempt < 3 && !field->hasFocus(); ++attempt) {
-            ensureVisible(field);
-            ASSERT_TRUE(XInput::click(field, QPoint(field->width() - 6, field->height() / 2)));
-            spinUntil([&] { return field->hasFocus(); }, std::chrono::milliseconds(700));
-        }
-        ASSERT_TRUE(field->hasFocus());
+        ensureVisible(field);
+        ASSERT_TRUE(XInput::click(field, QPoint(field->width() - 6, field->height() / 2)));
+        ASSERT_TRUE(spinUntil([&] { return field->hasFocus(); }));
     }
 
     /// Ctrl+S 60 ms after the last key, while its debounce still waits, then the saved file.
