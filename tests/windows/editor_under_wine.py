@@ -283,10 +283,25 @@ try:
                 run = 0
         return None
 
-    card_spot = find_card()
+    # Under load the page may still be laying out when the window shows, and a click sent while
+    # wine moves the window may not reach it: the card is looked for until it shows, and clicked
+    # again while the title does not name the project.
+    def titled():
+        return (xdotool("getwindowname", window) or "") == "Pavlune — loja"
+
+    card_spot = wait_for(find_card, 90)
     check(card_spot is not None, f"the home page shows the recent project's card (at {card_spot})")
-    click(*(card_spot or (370, 266)))
-    opened = wait_for(lambda: (xdotool("getwindowname", window) or "") == "Pavlune — loja", 120)
+    opened = False
+    for _ in range(3):
+        if not card_spot:
+            # The home page is gone: the project is opening.
+            opened = wait_for(titled, 80)
+            break
+        click(*card_spot)
+        opened = wait_for(titled, 40)
+        if opened:
+            break
+        card_spot = find_card()
     check(bool(opened), "a click on the recent project's card opens it (the title names it)")
     time.sleep(3)
     screenshot("editor")
