@@ -1250,8 +1250,9 @@ protected:
     /// The next expression written is a cascade after `=` or `=>` that leaves the operator's
     /// line unsplit (tall style from 3.8).
     const Expression *m_headlineCascade = nullptr;
-    /// The next expression written is a cascade after `=` (tall style from 3.8).
-    const Expression *m_assignedCascade = nullptr;
+    /// The next expression written is a cascade after `=` (tall style from 3.8), and the rule
+    /// of the split at the operator.
+    std::pair<const Expression *, Rule *> m_assignedCascade;
     /// The target of a chain or cascade, or the type arguments of a value, after `=` or `=>`:
     /// a split inside splits at the operator too; and the end of its chunks once written
     /// (tall style from 3.8).
