@@ -1761,9 +1761,14 @@ bool TallWalk::caseBodySplitsApart(const Expression *body) const
            (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression()));
 }
 
-Rule *TallWalk::caseRule(bool bodyApart)
+Rule *TallWalk::caseRule(bool bodyApart, bool orBranches)
 {
-    return bodyApart && versionAtLeast(3, 8) ? m_arena.rule<Rule>(cost::Normal + 1) : nullptr;
+    if (!bodyApart || !versionAtLeast(3, 8)) {
+        return nullptr;
+    }
+    // Splitting the outermost `||` operands one a line costs nothing of its own: it is taken
+    // when it lets the body stay whole, not when the body splits anyway.
+    return m_arena.rule<Rule>(orBranches ? 0 : cost::Normal + 1);
 }
 
 void TallWalk::afterOrBranches()

@@ -518,6 +518,17 @@ INSTANTIATE_TEST_SUITE_P(
              "ArgumentError(\n      '$version is the latest supported version of them.',\n    ),\n"
              "    _ => CommentPiece(\n      trailingWhitespace,\n"
              "      soft: _visitor.style.useSoftOverflowX,\n    ),\n  };\n}\n"},
+        // A case whose `||` operands, split one a line, leave its body whole splits there; a
+        // body that splits anyway keeps the operands on one line.
+        Case{"tallSwitchCaseOrPatternSplitsBeforeItsBody",
+             "// @dart=3.12\nf(x) => switch (x) {\n  TargetPlatform.android || "
+             "TargetPlatform.fuchsia "
+             "=> (black ?? mountainView, white ?? mountainView),\n  null || MarkerType.marker => "
+             "LegacyMarkersController(stream: stream, clusterManagers: clusterManagers!),\n};\n",
+             "// @dart=3.12\nf(x) => switch (x) {\n  TargetPlatform.android ||\n  "
+             "TargetPlatform.fuchsia => (black ?? mountainView, white ?? mountainView),\n  null || "
+             "MarkerType.marker => LegacyMarkersController(\n    stream: stream,\n    "
+             "clusterManagers: clusterManagers!,\n  ),\n};\n"},
         // A script tag's comments start after one blank line, also when a blank line parts
         // them from the first declaration (dart-lang/core, platform's tool scripts).
         Case{"scriptTagCommentsAfterOneBlankLineShort",
