@@ -1102,8 +1102,17 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
         } else if (const auto *assignment = dyn_cast<AssignmentExpression>(expression)) {
             headlineTarget = assignment->leftHandSide();
         } else if (const auto *literal = dyn_cast<FunctionExpression>(expression);
-                   literal && isa<ExpressionFunctionBody>(literal->body()) &&
+                   literal &&
+                   (isa<ExpressionFunctionBody>(literal->body()) ||
+                    blockFormatOf(literal) == BlockFormat::None) &&
                    !versionAtLeast(3, 13)) {
+            // Up to 3.12 so does a function literal with an expression or empty body:
+            //
+            //     returnValue:
+            //         (
+            //           _i2.DownloadListener pigeon_instance,
+            //           String url,
+            //         ) {},
             headlineTarget = literal->parameters();
         } else if (const Expression *chain = awaitedChain(expression); isCallChain(chain)) {
             std::vector<Selector> calls;

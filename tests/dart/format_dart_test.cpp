@@ -311,6 +311,11 @@ INSTANTIATE_TEST_SUITE_P(
              "self) build = (ref, self) => 0;\n}\n",
              "// @dart=3.12\nvoid f() {\n  FutureOr<int> Function(Ref ref, $AsyncNotifier<int> "
              "self) build =\n      (ref, self) => 0;\n}\n"},
+        Case{"tallEmptyBodiedFunctionLiteralMovesBelowTheColonUpTo3_12",
+             "// @dart=3.12\nvoid f() {\n  verify(returnValue: (DownloadListener pigeonInstance, "
+             "String url, String userAgent) {});\n}\n",
+             "// @dart=3.12\nvoid f() {\n  verify(\n    returnValue:\n        (DownloadListener "
+             "pigeonInstance, String url, String userAgent) {},\n  );\n}\n"},
         Case{"tallArrowFunctionLiteralSplitsItsParametersFrom3_13",
              "// @dart=3.13\nvoid f() {\n  FutureOr<int> Function(Ref ref, $AsyncNotifier<int> "
              "self) build = (ref, self) => 0;\n}\n",
