@@ -316,6 +316,11 @@ INSTANTIATE_TEST_SUITE_P(
              "String url, String userAgent) {});\n}\n",
              "// @dart=3.12\nvoid f() {\n  verify(\n    returnValue:\n        (DownloadListener "
              "pigeonInstance, String url, String userAgent) {},\n  );\n}\n"},
+        Case{"tallMapValueStaysAfterAKeyThatSplitsLikeABlock",
+             "// @dart=3.12\nconst x = {\n  (TimePrecision.hour, DateTimeLength.long, "
+             "DateTimeAlignment.auto, YearStyle.withEra): 8,\n};\n",
+             "// @dart=3.12\nconst x = {\n  (\n    TimePrecision.hour,\n    DateTimeLength.long,\n"
+             "    DateTimeAlignment.auto,\n    YearStyle.withEra,\n  ): 8,\n};\n"},
         Case{"tallArrowFunctionLiteralSplitsItsParametersFrom3_13",
              "// @dart=3.13\nvoid f() {\n  FutureOr<int> Function(Ref ref, $AsyncNotifier<int> "
              "self) build = (ref, self) => 0;\n}\n",
