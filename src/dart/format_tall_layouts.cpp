@@ -1163,8 +1163,17 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
         } else if (const auto *assignment = dyn_cast<AssignmentExpression>(expression)) {
             headlineTarget = assignment->leftHandSide();
         } else if (const auto *literal = dyn_cast<FunctionExpression>(expression);
-                   literal && isa<ExpressionFunctionBody>(literal->body()) &&
+                   literal &&
+                   (isa<ExpressionFunctionBody>(literal->body()) ||
+                    blockFormatOf(literal) == BlockFormat::None) &&
                    !versionAtLeast(3, 13)) {
+            // Up to 3.12 so does a function literal with an expression or empty body:
+            //
+            //     returnValue:
+            //         (
+            //           _i2.DownloadListener pigeon_instance,
+            //           String url,
+            //         ) {},
             headlineTarget = literal->parameters();
         } else if (const Expression *chain = awaitedChain(expression); isCallChain(chain)) {
             std::vector<Selector> calls;
@@ -1822,9 +1831,14 @@ bool TallWalk::caseBodySplitsApart(const Expression *body) const
            (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression()));
 }
 
-Rule *TallWalk::caseRule(bool bodyApart)
+Rule *TallWalk::caseRule(bool bodyApart, bool orBranches)
 {
-    return bodyApart && versionAtLeast(3, 8) ? m_arena.rule<Rule>(cost::Normal + 1) : nullptr;
+    if (!bodyApart || !versionAtLeast(3, 8)) {
+        return nullptr;
+    }
+    // Splitting the outermost `||` operands one a line costs nothing of its own: it is taken
+    // when it lets the body stay whole, not when the body splits anyway.
+    return m_arena.rule<Rule>(orBranches ? 0 : cost::Normal + 1);
 }
 
 void TallWalk::afterOrBranches()

@@ -1209,7 +1209,15 @@ void TallWalk::visitMapLiteralEntry(const MapLiteralEntry &node)
         m_blockRules[valueBracket] = valueRule;
     }
     const std::vector<Rule *> splitKeyRules = valueRule ? keyRules : std::vector<Rule *>();
-    m_rulesForcingAssignSplit = std::move(keyRules);
+    // A key that splits like a block keeps the value on its last line:
+    //
+    //     (
+    //       TimePrecision.hour,
+    //       DateTimeLength.long,
+    //     ): '8',
+    if (!canBlockSplit(node.key(), true)) {
+        m_rulesForcingAssignSplit = std::move(keyRules);
+    }
     const Chunk *separatorSplit = tallAssignedValue(node.value(), true, node.valueQuestion());
     if (valueRule) {
         m_blockRules.erase(valueBracket);

@@ -109,7 +109,7 @@ public:
     void superParameterType(const TypeAnnotation *type) override;
     bool splitBeforeBound(const TypeParameter &node) override;
     bool caseBodySplitsApart(const Expression *body) const override;
-    Rule *caseRule(bool bodyApart) override;
+    Rule *caseRule(bool bodyApart, bool orBranches) override;
     void afterOrBranches() override;
     bool unguardedPatternNests() const override { return false; }
     /// The lines that comments force inside the parentheses do not indent.

@@ -311,6 +311,16 @@ INSTANTIATE_TEST_SUITE_P(
              "self) build = (ref, self) => 0;\n}\n",
              "// @dart=3.12\nvoid f() {\n  FutureOr<int> Function(Ref ref, $AsyncNotifier<int> "
              "self) build =\n      (ref, self) => 0;\n}\n"},
+        Case{"tallEmptyBodiedFunctionLiteralMovesBelowTheColonUpTo3_12",
+             "// @dart=3.12\nvoid f() {\n  verify(returnValue: (DownloadListener pigeonInstance, "
+             "String url, String userAgent) {});\n}\n",
+             "// @dart=3.12\nvoid f() {\n  verify(\n    returnValue:\n        (DownloadListener "
+             "pigeonInstance, String url, String userAgent) {},\n  );\n}\n"},
+        Case{"tallMapValueStaysAfterAKeyThatSplitsLikeABlock",
+             "// @dart=3.12\nconst x = {\n  (TimePrecision.hour, DateTimeLength.long, "
+             "DateTimeAlignment.auto, YearStyle.withEra): 8,\n};\n",
+             "// @dart=3.12\nconst x = {\n  (\n    TimePrecision.hour,\n    DateTimeLength.long,\n"
+             "    DateTimeAlignment.auto,\n    YearStyle.withEra,\n  ): 8,\n};\n"},
         Case{"tallArrowFunctionLiteralSplitsItsParametersFrom3_13",
              "// @dart=3.13\nvoid f() {\n  FutureOr<int> Function(Ref ref, $AsyncNotifier<int> "
              "self) build = (ref, self) => 0;\n}\n",
@@ -518,6 +528,17 @@ INSTANTIATE_TEST_SUITE_P(
              "ArgumentError(\n      '$version is the latest supported version of them.',\n    ),\n"
              "    _ => CommentPiece(\n      trailingWhitespace,\n"
              "      soft: _visitor.style.useSoftOverflowX,\n    ),\n  };\n}\n"},
+        // A case whose `||` operands, split one a line, leave its body whole splits there; a
+        // body that splits anyway keeps the operands on one line.
+        Case{"tallSwitchCaseOrPatternSplitsBeforeItsBody",
+             "// @dart=3.12\nf(x) => switch (x) {\n  TargetPlatform.android || "
+             "TargetPlatform.fuchsia "
+             "=> (black ?? mountainView, white ?? mountainView),\n  null || MarkerType.marker => "
+             "LegacyMarkersController(stream: stream, clusterManagers: clusterManagers!),\n};\n",
+             "// @dart=3.12\nf(x) => switch (x) {\n  TargetPlatform.android ||\n  "
+             "TargetPlatform.fuchsia => (black ?? mountainView, white ?? mountainView),\n  null || "
+             "MarkerType.marker => LegacyMarkersController(\n    stream: stream,\n    "
+             "clusterManagers: clusterManagers!,\n  ),\n};\n"},
         // A script tag's comments start after one blank line, also when a blank line parts
         // them from the first declaration (dart-lang/core, platform's tool scripts).
         Case{"scriptTagCommentsAfterOneBlankLineShort",
