@@ -118,7 +118,10 @@ void TallWalk::visitTallBlockArgumentList(const ArgumentList &node, int blockInd
 {
     const auto arguments = node.arguments();
     token(node.leftParenthesis());
-    auto *rule = m_arena.rule<SplitContainingRule>();
+    // Splitting before a long collection after `=` or `:` costs more than moving the value
+    // below the operator.
+    auto *rule = m_arena.rule<SplitContainingRule>(
+        m_huggedValueArguments == &node ? cost::AssignBlock + 1 : cost::Normal);
     builder->startRule(rule);
     builder->nestExpression(indent::Block, true);
     Chunk *commaChunk = nullptr;
@@ -872,6 +875,86 @@ const Expression *TallWalk::awaitedChain(const Expression *value) const
     return value;
 }
 
+const ArgumentList *TallWalk::callArguments(const Expression *value)
+{
+    if (const auto *call = dyn_cast<MethodInvocation>(value)) {
+        return call->argumentList();
+    }
+    if (const auto *creation = dyn_cast<InstanceCreationExpression>(value)) {
+        return creation->argumentList();
+    }
+    return nullptr;
+}
+
+bool TallWalk::hugsLongCollection(const Expression *value, bool callsAreBlocks) const
+{
+    if (!callsAreBlocks || !versionAtLeast(3, 8)) {
+        return false;
+    }
+    const Expression *collection = huggedCollectionArgument(value);
+    return collection && collectionOutgrowsThePage(collection);
+}
+
+bool TallWalk::collectionOutgrowsThePage(const Expression *collection) const
+{
+    std::vector<const Node *> elements;
+    const Token *right = nullptr;
+    if (const auto *list = dyn_cast<ListLiteral>(collection)) {
+        elements = nodeVector(list->elements());
+        right = list->rightBracket();
+    } else if (const auto *map = dyn_cast<SetOrMapLiteral>(collection)) {
+        elements = nodeVector(map->elements());
+        right = map->rightBracket();
+    }
+    if (elements.empty() || hasComments(right)) {
+        return false;
+    }
+    // The elements' length on one line, without the spaces and commas between them.
+    const QString &text = m_scan.text;
+    int total = 0;
+    for (const Node *element : elements) {
+        for (const Token *token = element->beginToken();; token = nextToken(token)) {
+            if (hasComments(token)) {
+                return false;
+            }
+            if (token == element->endToken()) {
+                break;
+            }
+        }
+        const int end = element->endToken()->end();
+        QChar last;
+        bool space = false;
+        for (int i = element->beginToken()->offset; i < end; ++i) {
+            const QChar c = text[i];
+            if (c.isSpace()) {
+                space = true;
+                continue;
+            }
+            const bool closing = c == u')' || c == u']' || c == u'}';
+            if (space && last != u'(' && last != u'[' && last != u'{' && !closing) {
+                ++total;
+            }
+            if (closing && last == u',') {
+                --total;
+            }
+            space = false;
+            ++total;
+            last = c;
+        }
+    }
+    return total + 2 >= m_request.pageWidth;
+}
+
+const Expression *TallWalk::huggedCollectionArgument(const Expression *value)
+{
+    const ArgumentList *arguments = callArguments(value);
+    if (!arguments || arguments->arguments().size() != 1) {
+        return nullptr;
+    }
+    const Expression *argument = arguments->arguments()[0];
+    return (isa<ListLiteral>(argument) || isa<SetOrMapLiteral>(argument)) ? argument : nullptr;
+}
+
 int TallWalk::tallAssignmentCost(const Expression *value, bool callsAreBlocks) const
 {
     // A split after `=>` before a collection costs as much as one in the parameters, which
@@ -883,6 +966,9 @@ int TallWalk::tallAssignmentCost(const Expression *value, bool callsAreBlocks) c
         return cost::Arrow;
     }
     int splitCost = canBlockSplit(value, callsAreBlocks) ? cost::AssignBlockTall : cost::Assign;
+    if (hugsLongCollection(value, callsAreBlocks)) {
+        splitCost = cost::AssignBlock;
+    }
     // From 3.8 a chain with calls rather splits than moves to the next line.
     if (callsAreBlocks && versionAtLeast(3, 8) && chainHasCalls(awaitedChain(value))) {
         splitCost += 2;
@@ -1256,7 +1342,19 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
         expression && !callsAreBlocks && (block || headline) && arrowBodyCallMovesBelow(expression);
     const Node *outerChainTarget = std::exchange(m_operatorChainTarget, chainTarget);
     const std::size_t outerChainTargetEnd = std::exchange(m_operatorChainTargetEnd, 0);
+    // A call whose one argument is a collection too long for any line, without comments,
+    // rather moves below the operator and keeps the collection beside its `(` than splits
+    // before the collection:
+    //
+    //     static final TweenSequence<double> _fadeInOpacity =
+    //         TweenSequence<double>(<TweenSequenceItem<double>>[
+    //           ...
+    //         ]);
+    if (expression && hugsLongCollection(expression, callsAreBlocks)) {
+        m_huggedValueArguments = callArguments(expression);
+    }
     visit(value);
+    m_huggedValueArguments = nullptr;
     m_headlineCascade = nullptr;
     m_assignedCascade = {};
     m_headlineTarget = outerTarget;

@@ -341,6 +341,10 @@ private:
     /// A call with one argument, or a collection or record with one element, looking through
     /// parentheses, `await` and postfix operators.
     static bool hasSingleElement(const Expression *expression);
+    static const Expression *huggedCollectionArgument(const Expression *value);
+    static const ArgumentList *callArguments(const Expression *value);
+    bool collectionOutgrowsThePage(const Expression *collection) const;
+    bool hugsLongCollection(const Expression *value, bool callsAreBlocks) const;
 
     /// The tall style's chain with properties after its target: unsplit; the properties on the
     /// target's line and every call on its own; or every property and call on its own line.

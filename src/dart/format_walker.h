@@ -1250,6 +1250,9 @@ protected:
     /// The next expression written is a cascade after `=` or `=>` that leaves the operator's
     /// line unsplit (tall style from 3.8).
     const Expression *m_headlineCascade = nullptr;
+    /// The arguments of a value after `=` or `:` that are one collection: they split whole
+    /// only at a cost dearer than moving the value below the operator.
+    const ArgumentList *m_huggedValueArguments = nullptr;
     /// The next expression written is a cascade after `=` (tall style from 3.8), and the rule
     /// of the split at the operator.
     std::pair<const Expression *, Rule *> m_assignedCascade;

@@ -321,6 +321,19 @@ INSTANTIATE_TEST_SUITE_P(
              "DateTimeAlignment.auto, YearStyle.withEra): 8,\n};\n",
              "// @dart=3.12\nconst x = {\n  (\n    TimePrecision.hour,\n    DateTimeLength.long,\n"
              "    DateTimeAlignment.auto,\n    YearStyle.withEra,\n  ): 8,\n};\n"},
+        // A call whose one argument is a collection longer than a line moves below the `=`
+        // to keep the collection beside its `(`.
+        Case{"tallCallHuggingALongCollectionMovesBelowTheEquals",
+             "// @dart=3.12\nfinal TweenSequence<double> fadeIn = "
+             "TweenSequence<double>(<TweenSequenceItem<double>>[\n  "
+             "TweenSequenceItem<double>(tween: ConstantTween<double>(0.0), weight: 0.3),\n  "
+             "TweenSequenceItem<double>(tween: Tween<double>(begin: 0.0, end: 1.0), weight: "
+             "0.7),\n]);\n",
+             "// @dart=3.12\nfinal TweenSequence<double> fadeIn =\n    "
+             "TweenSequence<double>(<TweenSequenceItem<double>>[\n      "
+             "TweenSequenceItem<double>(tween: ConstantTween<double>(0.0), weight: 0.3),\n      "
+             "TweenSequenceItem<double>(\n        tween: Tween<double>(begin: 0.0, end: 1.0),\n"
+             "        weight: 0.7,\n      ),\n    ]);\n"},
         Case{"tallArrowFunctionLiteralSplitsItsParametersFrom3_13",
              "// @dart=3.13\nvoid f() {\n  FutureOr<int> Function(Ref ref, $AsyncNotifier<int> "
              "self) build = (ref, self) => 0;\n}\n",
