@@ -197,6 +197,20 @@ bool TallWalk::isChainOnBlock(const Expression *expression) const
                         [this](const Selector &call) { return isTallBlockCall(call); });
 }
 
+bool TallWalk::sectionTakesFunction(const CascadeExpression &node) const
+{
+    const auto *call = dyn_cast<MethodInvocation>(node.cascadeSections().first());
+    if (!call || node.cascadeSections().size() != 1) {
+        return false;
+    }
+    const auto arguments = call->argumentList()->arguments();
+    return std::any_of(arguments.begin(), arguments.end(), [this](const Expression *a) {
+        return blockFormatOf(a) == BlockFormat::Function ||
+               (isa<StringInterpolation>(a) && isMultilineString(a) &&
+                startLine(a->beginToken()) != endLine(a->endToken()));
+    });
+}
+
 void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
 {
     const Expression *target = node.target();
@@ -229,16 +243,25 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
     //       ..listen((request) async {
     //         await request.drain<void>();
     //       });
-    const auto arguments = call ? call->argumentList()->arguments() : NodeList<Expression>();
-    const bool assigned = std::exchange(m_assignedCascade, nullptr) == &node;
-    const bool functionArgument =
-        assigned && std::any_of(arguments.begin(), arguments.end(), [this](const Expression *a) {
-            return blockFormatOf(a) == BlockFormat::Function ||
-                   (isa<StringInterpolation>(a) && isMultilineString(a) &&
-                    startLine(a->beginToken()) != endLine(a->endToken()));
-        });
-    Rule *rule =
-        cascadeAllowsInline(node) && !functionArgument ? m_arena.rule<Rule>() : m_arena.hardRule();
+    const auto [assignedCascade, operatorSplit] = std::exchange(m_assignedCascade, {});
+    const bool assigned = assignedCascade == &node;
+    const bool functionArgument = assigned && sectionTakesFunction(node);
+    // Unless the target splits like a block: a section that splits (or takes a function)
+    // then stays after the target's last line, the operator's line splitting:
+    //
+    //     _controller =
+    //         AnimationController(
+    //           duration: const Duration(milliseconds: 150),
+    //           vsync: this,
+    //         )..addStatusListener((AnimationStatus status) {
+    //           setState(() {});
+    //         });
+    const bool afterSplitTarget = assigned && operatorSplit && call && call->isCascaded() &&
+                                  cascadeAllowsInline(node) && canBlockSplit(target) &&
+                                  (functionArgument || callSplits);
+    Rule *rule = afterSplitTarget ? m_arena.rule<CascadeAfterOperatorRule>(functionArgument, true)
+                 : cascadeAllowsInline(node) && !functionArgument ? m_arena.rule<Rule>()
+                                                                  : m_arena.hardRule();
     if (!targetSplitsAlone) {
         builder->startLazyRule(rule);
     }
@@ -250,6 +273,35 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
     }
     const std::size_t targetStart = builder->chunks().size();
     visit(target);
+    Rule *operatorAfterSection = nullptr;
+    if (afterSplitTarget) {
+        const auto &chunks = builder->chunks();
+        const bool targetBreaks = std::any_of(
+            chunks.begin() + std::ptrdiff_t(targetStart), chunks.end(), [this](const Chunk *chunk) {
+                return chunk->breaks || builder->splitsHard(chunk->rule);
+            });
+        if (targetBreaks) {
+            // A target that must split (and so lies apart from the operator's line for the
+            // line splitter) keeps a section that takes a function after its last line.
+            // So does one whose arguments must split, the operator's line splitting too.
+            if (functionArgument) {
+                operatorSplit->harden();
+            } else {
+                operatorAfterSection = operatorSplit;
+            }
+            rule = m_arena.rule<CascadeAfterOperatorRule>(functionArgument, false);
+        } else {
+            for (std::size_t i = targetStart; i < chunks.size(); ++i) {
+                if (chunks[i]->rule != operatorSplit) {
+                    rule->addConstraint(CascadeAfterOperatorRule::OwnLine, chunks[i]->rule,
+                                        Rule::Unsplit);
+                }
+            }
+            rule->addConstraint(CascadeAfterOperatorRule::AfterTarget, operatorSplit,
+                                Rule::MustSplit);
+            rule->addConstraint(CascadeAfterOperatorRule::OwnLine, operatorSplit, Rule::Unsplit);
+        }
+    }
     if (chainOnBlock) {
         const auto &chunks = builder->chunks();
         for (std::size_t i = targetStart; i < chunks.size(); ++i) {
@@ -287,7 +339,16 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
         visit(section);
         builder->endSpan();
     } else {
+        const std::size_t sectionStart = builder->chunks().size();
         visit(section);
+        const auto &chunks = builder->chunks();
+        if (operatorAfterSection && std::any_of(chunks.begin() + std::ptrdiff_t(sectionStart),
+                                                chunks.end(), [this](const Chunk *chunk) {
+                                                    return chunk->breaks ||
+                                                           builder->splitsHard(chunk->rule);
+                                                })) {
+            operatorAfterSection->harden();
+        }
         builder->endRule();
     }
     builder->endBlockArgumentNesting();
@@ -1278,7 +1339,7 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
         m_headlineCascade = static_cast<const Expression *>(value);
     }
     if (callsAreBlocks && versionAtLeast(3, 8) && isa<CascadeExpression>(value)) {
-        m_assignedCascade = static_cast<const Expression *>(value);
+        m_assignedCascade = {static_cast<const Expression *>(value), assignRule};
     }
     if (block && isa<CascadeExpression>(value)) {
         m_chainOnBlockOperator = {static_cast<const Expression *>(value), assignRule};
@@ -1304,7 +1365,7 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     visit(value);
     m_huggedValueArguments = nullptr;
     m_headlineCascade = nullptr;
-    m_assignedCascade = nullptr;
+    m_assignedCascade = {};
     m_headlineTarget = outerTarget;
     const std::size_t targetEnd = std::exchange(m_headlineTargetEnd, outerTargetEnd);
     m_operatorChainTarget = outerChainTarget;

@@ -185,6 +185,9 @@ private:
     ///     "some much longer string"
     ///       ..someLongMethod(argument, argument);
     void visitTallSingleCascade(const CascadeExpression &node);
+    /// Whether the one section of a cascade is a call that takes a function literal (or a
+    /// multi-line string with interpolations).
+    bool sectionTakesFunction(const CascadeExpression &node) const;
 
     void visitTallForParts(const ForLoopParts *parts);
 

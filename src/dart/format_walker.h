@@ -1253,8 +1253,9 @@ protected:
     /// The arguments of a value after `=` or `:` that are one collection: they split whole
     /// only at a cost dearer than moving the value below the operator.
     const ArgumentList *m_huggedValueArguments = nullptr;
-    /// The next expression written is a cascade after `=` (tall style from 3.8).
-    const Expression *m_assignedCascade = nullptr;
+    /// The next expression written is a cascade after `=` (tall style from 3.8), and the rule
+    /// of the split at the operator.
+    std::pair<const Expression *, Rule *> m_assignedCascade;
     /// The target of a chain or cascade, or the type arguments of a value, after `=` or `=>`:
     /// a split inside splits at the operator too; and the end of its chunks once written
     /// (tall style from 3.8).

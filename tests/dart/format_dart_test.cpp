@@ -1149,6 +1149,26 @@ INSTANTIATE_TEST_SUITE_P(
              "        // Not yet on macOS.\n        isMacOS,\n  );\n}\n",
              "// @dart=3.7\nvoid f() {\n  run(\n    skip:\n        isLinux ||\n"
              "            // Not yet on macOS.\n            isMacOS,\n  );\n}\n"},
+        // From 3.8 a cascade after `=` whose target splits like a block keeps its one section
+        // after the target's last line, the `=` line splitting, when the section takes a
+        // function or splits inside; a target that fits keeps the section on its own line.
+        Case{"tallCascadeAfterEqualsWithSplitTargetMovesBelowTheEquals",
+             "// @dart=3.10\nvoid f() {\n"
+             "  controller = AnimationController(duration: const Duration(seconds: 2), vsync: "
+             "this)..addListener(() { setState(() {}); });\n"
+             "  animation = CurvedAnimation(parent: controller, curve: Curves.fastOutSlowIn, r"
+             "everseCurve: curve)..addListener(() => setState(() { /* changed */ }));\n"
+             "  controller = AnimationController(duration: duration, vsync: this)..addListener"
+             "(() { setState(() {}); });\n}\n",
+             "// @dart=3.10\nvoid f() {\n  controller =\n      AnimationController(\n"
+             "        duration: const Duration(seconds: 2),\n        vsync: this,\n"
+             "      )..addListener(() {\n        setState(() {});\n      });\n  animation =\n"
+             "      CurvedAnimation(\n        parent: controller,\n"
+             "        curve: Curves.fastOutSlowIn,\n        reverseCurve: curve,\n"
+             "      )..addListener(\n        () => setState(() {\n          /* changed */\n"
+             "        }),\n      );\n"
+             "  controller = AnimationController(duration: duration, vsync: this)\n"
+             "    ..addListener(() {\n      setState(() {});\n    });\n}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
