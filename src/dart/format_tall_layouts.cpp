@@ -831,13 +831,22 @@ ChunkBuilder *TallWalk::startTallBlock(Chunk *argumentChunk, bool indentContents
 
 bool TallWalk::lineBreakAfterInterpolation(const StringInterpolation *string) const
 {
+    // Only an interpolation below the string's first line counts:
+    //
+    //     String prologue(String locale) => '''${super.prologue(locale)}
+    //       String? evaluateMessage(dynamic translation) => null;
+    //     ''';
+    bool pastFirstLine = false;
     bool afterInterpolation = false;
     for (const InterpolationElement *element : string->elements()) {
         if (isa<InterpolationExpression>(element)) {
-            afterInterpolation = true;
+            afterInterpolation = pastFirstLine;
         } else if (const auto *text = dyn_cast<InterpolationString>(element);
-                   text && afterInterpolation && lexeme(text->contents()).contains(u'\n')) {
-            return true;
+                   text && lexeme(text->contents()).contains(u'\n')) {
+            if (afterInterpolation) {
+                return true;
+            }
+            pastFirstLine = true;
         }
     }
     return false;

@@ -278,11 +278,18 @@ INSTANTIATE_TEST_SUITE_P(
              "    <String, void Function(Ref ref, ProviderOrFamily)>{\n"
              "      'invalidate': (ref, p) => ref.invalidate(p),\n    };\n"},
         // A declaration's multi-line string body starts on its own line after `=>` (3.8).
+        // Only when a line break follows an interpolation below the string's first line.
         Case{"tallMultilineStringBodyOfADeclarationMovesBelowTheArrow",
-             "// @dart=3.12\nclass A {\n  String typeCode() => \"\"\"\nA(\n)\n\"\"\";\n}\n"
-             "String prologue(String locale) => '''\n/**\n''';\n",
-             "// @dart=3.12\nclass A {\n  String typeCode() =>\n      \"\"\"\nA(\n)\n\"\"\";\n}\n\n"
-             "String prologue(String locale) =>\n    '''\n/**\n''';\n"},
+             "// @dart=3.12\nclass A {\n  String typeCode() => \"\"\"\nA($a,\n)\n\"\"\";\n}\n"
+             "String prologue(String locale) => '''\n/** $locale\n''';\n",
+             "// @dart=3.12\nclass A {\n  String typeCode() =>\n      "
+             "\"\"\"\nA($a,\n)\n\"\"\";\n}\n\n"
+             "String prologue(String locale) =>\n    '''\n/** $locale\n''';\n"},
+        Case{"tallMultilineStringBodyWithoutInterpolationsBelowItsFirstLineStaysAfterTheArrow",
+             "// @dart=3.9\nString get closing => '''${super.closing}\n/// Text.\n''';\n"
+             "String get mainPrologue => '''\n// DO NOT EDIT.\n''';\n",
+             "// @dart=3.9\nString get closing => '''${super.closing}\n/// Text.\n''';\n"
+             "String get mainPrologue => '''\n// DO NOT EDIT.\n''';\n"},
         Case{"tallMultilineStringBodyStaysAfterTheArrowIn3_7",
              "// @dart=3.7\nString prologue(String locale) => '''\n/**\n''';\n",
              "// @dart=3.7\nString prologue(String locale) => '''\n/**\n''';\n"},
