@@ -1793,6 +1793,35 @@ void TallWalk::writeTargetAndSelectors(CallChain &chain, bool splitOnTarget)
     }
 }
 
+int TallWalk::targetSplitCost(const CallChain &chain) const
+{
+    // A target that may split alone before a block call whose function takes parameters
+    // rather keeps its arguments whole, the parameters splitting instead:
+    //
+    //     when(git.runCommand(any, throwOnError: anyNamed('throwOnError'))).thenAnswer((
+    //       Invocation invocation,
+    //     ) {
+    if (!chain.targetSplitsAlone || chain.hangingCall) {
+        return 0;
+    }
+    const Selector *last =
+        chain.hasBlockCalls && chain.blockCalls.size() == 1 && chain.calls.empty()
+            ? &chain.blockCalls[0]
+        : !chain.hasBlockCalls && chain.calls.size() == 1 ? &chain.calls[0]
+                                                          : nullptr;
+    const auto *call = last ? dyn_cast<MethodInvocation>(last->node) : nullptr;
+    if (!call || !isTallBlockCall(*last)) {
+        return 0;
+    }
+    for (const Expression *argument : call->argumentList()->arguments()) {
+        const auto *function = dyn_cast<FunctionExpression>(argument);
+        if (function && function->parameters() && !function->parameters()->parameters().empty()) {
+            return cost::Normal;
+        }
+    }
+    return 0;
+}
+
 bool TallWalk::loneCallBlocksNest() const
 {
     // Except in a conditional's branch, whose blocks indent from the branch's line.

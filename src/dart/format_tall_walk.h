@@ -68,6 +68,7 @@ public:
     }
     void writeTargetAndSelectors(CallChain &chain, bool splitOnTarget) override;
     bool loneCallBlocksNest() const override;
+    int targetSplitCost(const CallChain &chain) const override;
     void splitBeforeHangingCall(Rule *blockCallRule) override;
     void commentBeforeChainEnd(CallChain &chain) override;
     bool lastCallEndsChainRule(const CallChain &chain) const override

@@ -917,7 +917,7 @@ int FormatWalker::chainSplitCost(const CallChain &chain) const
             break;
         }
     }
-    return cost::Normal + (argumentListOf(target) ? 2 : 1);
+    return cost::Normal + (argumentListOf(target) ? 2 : 1) + targetSplitCost(chain);
 }
 
 void FormatWalker::chainEnableRule(CallChain &chain, bool lazy)
@@ -1047,7 +1047,14 @@ void FormatWalker::writeChainCalls(CallChain &chain)
 void FormatWalker::visitChainTarget(CallChain &chain)
 {
     chain.targetBegin = builder->chunks().size();
+    const int splitCost = targetSplitCost(chain);
+    if (splitCost > 0) {
+        builder->startSpan(splitCost);
+    }
     visit(chain.target);
+    if (splitCost > 0) {
+        builder->endSpan();
+    }
     chain.targetEnd = builder->chunks().size();
 }
 

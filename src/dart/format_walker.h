@@ -1206,6 +1206,10 @@ public:
 
     void visitChainTarget(CallChain &chain);
 
+    /// The cost of splitting inside a chain's target that may split alone, beyond its own
+    /// splits (tall style: dearer than splitting a block call's parameters).
+    virtual int targetSplitCost(const CallChain &) const { return 0; }
+
     /// In the tall style, when a chain splits before its first dot, the blocks of its target
     /// indent with the chain:
     ///

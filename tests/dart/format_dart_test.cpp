@@ -1188,6 +1188,19 @@ INSTANTIATE_TEST_SUITE_P(
              "        }),\n      );\n"
              "  controller = AnimationController(duration: duration, vsync: this)\n"
              "    ..addListener(() {\n      setState(() {});\n    });\n}\n"},
+        // A call target before a lone block call whose function takes parameters rather keeps
+        // its arguments whole, the parameters splitting, while the line up to them fits.
+        Case{"tallChainTargetStaysWholeBeforeBlockCallParameters",
+             "// @dart=3.10\nvoid f() {\n"
+             "  when(git.runCommand(any, throwOnError: anyNamed('throwOnError'))).thenAnswer(("
+             "Invocation invocation) { return null; });\n"
+             "  when(git.runCommand(any, throwOnError: anyNamed('throwOnError'), extra: true))"
+             ".thenAnswer((Invocation invocation) { return null; });\n}\n",
+             "// @dart=3.10\nvoid f() {\n"
+             "  when(git.runCommand(any, throwOnError: anyNamed('throwOnError'))).thenAnswer(("
+             "\n    Invocation invocation,\n  ) {\n    return null;\n  });\n  when(\n"
+             "    git.runCommand(any, throwOnError: anyNamed('throwOnError'), extra: true),\n"
+             "  ).thenAnswer((Invocation invocation) {\n    return null;\n  });\n}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
