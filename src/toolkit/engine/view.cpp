@@ -423,6 +423,11 @@ void View::paintFrame(QPainter &painter, bool kept)
         painter.restore();
         return !context.failed();
     };
+    if (damage && *damage == device) {
+        // Everything again: as a whole frame, without the clip.
+        damage.reset();
+        kept = true;
+    }
     if (damage) {
         if (damage->isEmpty()) {
             m_lastPaintedPixels = 0;
