@@ -341,6 +341,25 @@ INSTANTIATE_TEST_SUITE_P(
              "TweenSequenceItem<double>(tween: ConstantTween<double>(0.0), weight: 0.3),\n      "
              "TweenSequenceItem<double>(\n        tween: Tween<double>(begin: 0.0, end: 1.0),\n"
              "        weight: 0.7,\n      ),\n    ]);\n"},
+        // A call followed by properties or an index, also an awaited one in parentheses, splits
+        // like the call rather than moving below the `=`.
+        Case{"tallCallFollowedByPropertiesOrAnIndexSplitsLikeTheCall",
+             "// @dart=3.12\nvoid f() async {\n"
+             "  final Color darkColor = (await testIconTheme(tester, data.copyWith(b: "
+             "dark))).color!;\n"
+             "  final result = (await "
+             "SecTrust.getTrustResult(serverTrustxxxxxxxxxxxxxxxxx)).result;\n"
+             "  final List<Object> channels = verifyInOrder(<Object>[controller.removeAll(), "
+             "controller.removeHandler('a')]).captured[2];\n"
+             "}\n",
+             "// @dart=3.12\nvoid f() async {\n"
+             "  final Color darkColor = (await testIconTheme(\n    tester,\n"
+             "    data.copyWith(b: dark),\n  )).color!;\n"
+             "  final result = (await SecTrust.getTrustResult(\n"
+             "    serverTrustxxxxxxxxxxxxxxxxx,\n  )).result;\n"
+             "  final List<Object> channels = verifyInOrder(<Object>[\n"
+             "    controller.removeAll(),\n    controller.removeHandler('a'),\n"
+             "  ]).captured[2];\n}\n"},
         Case{"tallArrowFunctionLiteralSplitsItsParametersFrom3_13",
              "// @dart=3.13\nvoid f() {\n  FutureOr<int> Function(Ref ref, $AsyncNotifier<int> "
              "self) build = (ref, self) => 0;\n}\n",
