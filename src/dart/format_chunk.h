@@ -66,6 +66,9 @@ struct Chunk
     /// breaks, the block's contents get an extra expression indentation.
     Chunk *argument = nullptr;
     std::vector<Chunk *> children;
+    /// The block's contents cannot stay on one line (a hard split or a line comment inside,
+    /// or too long).
+    bool breaks = false;
 
     // Selection markers inside `text`, or -1.
     int selectionStart = -1;

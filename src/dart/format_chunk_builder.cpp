@@ -357,6 +357,9 @@ ChunkBuilder *ChunkBuilder::endBlock(bool forceSplit)
         if (block && block->isBlock && dynamic_cast<UnsplitBlockRule *>(block->rule)) {
             block->rule->harden();
         }
+        if (block && block->isBlock) {
+            block->breaks = true;
+        }
     }
     return parent;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "dart/format_chunk.h"
 #include "dart/format_line_writer.h"
 
@@ -113,6 +115,12 @@ public:
     void preventSplit() { ++m_preventSplit; }
     void endPreventSplit() { --m_preventSplit; }
     bool splitsPrevented() const { return m_preventSplit > 0; }
+    /// Whether `rule` is hardened, or will be once the code is built (a hard split inside it).
+    bool splitsHard(const Rule *rule) const
+    {
+        return rule->isHardened() || std::find(m_hardSplitRules.begin(), m_hardSplitRules.end(),
+                                               rule) != m_hardSplitRules.end();
+    }
     /// Blocks started meanwhile stay on their line unless their contents force a break.
     void startUnsplitBlocks() { ++m_unsplitBlocks; }
     void endUnsplitBlocks() { --m_unsplitBlocks; }

@@ -310,6 +310,44 @@ protected:
     }
 };
 
+/// The tall style's split before the one section of a cascade after `=` whose target splits
+/// like a block: the section after the target on one line; after the target's last line, the
+/// section splitting inside, with a split at the operator; or on its own line, the target and
+/// the operator's line whole. Any split inside satisfies it; a section that takes a function
+/// never stays on the operator's line.
+class CascadeAfterOperatorRule : public Rule
+{
+public:
+    static constexpr int AfterTarget = 1;
+    static constexpr int OwnLine = 2;
+
+    /// Without `ownLine`, the section never goes on its own line.
+    CascadeAfterOperatorRule(bool mustSplit, bool ownLine) : m_ownLine(ownLine)
+    {
+        if (mustSplit) {
+            requireSplit();
+        }
+    }
+    int numValues() const override { return m_ownLine ? 3 : 2; }
+    /// Hardened, the rule takes its last value, which without `ownLine` keeps the section
+    /// after the target.
+    bool isSplit(int value, const Chunk *chunk) const override
+    {
+        return isSplitAtValue(isHardened() ? fullySplitValue() : value, chunk);
+    }
+    bool anySplitForInnerRules() const override { return true; }
+
+protected:
+    bool isSplitAtValue(int value, const Chunk *chunk) const override
+    {
+        (void)chunk;
+        return value == OwnLine;
+    }
+
+private:
+    bool m_ownLine;
+};
+
 /// The tall style's clauses of a type declaration (`extends`, `with`, `implements`, `on`):
 /// unsplit; with a leading clause (`extends` or a mixin's `on`) on the header's line, a split
 /// before every later clause; or a split before every clause. A clause that splits inside puts

@@ -118,7 +118,10 @@ void TallWalk::visitTallBlockArgumentList(const ArgumentList &node, int blockInd
 {
     const auto arguments = node.arguments();
     token(node.leftParenthesis());
-    auto *rule = m_arena.rule<SplitContainingRule>();
+    // Splitting before a long collection after `=` or `:` costs more than moving the value
+    // below the operator.
+    auto *rule = m_arena.rule<SplitContainingRule>(
+        m_huggedValueArguments == &node ? cost::AssignBlock + 1 : cost::Normal);
     builder->startRule(rule);
     builder->nestExpression(indent::Block, true);
     Chunk *commaChunk = nullptr;
@@ -194,6 +197,20 @@ bool TallWalk::isChainOnBlock(const Expression *expression) const
                         [this](const Selector &call) { return isTallBlockCall(call); });
 }
 
+bool TallWalk::sectionTakesFunction(const CascadeExpression &node) const
+{
+    const auto *call = dyn_cast<MethodInvocation>(node.cascadeSections().first());
+    if (!call || node.cascadeSections().size() != 1) {
+        return false;
+    }
+    const auto arguments = call->argumentList()->arguments();
+    return std::any_of(arguments.begin(), arguments.end(), [this](const Expression *a) {
+        return blockFormatOf(a) == BlockFormat::Function ||
+               (isa<StringInterpolation>(a) && isMultilineString(a) &&
+                startLine(a->beginToken()) != endLine(a->endToken()));
+    });
+}
+
 void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
 {
     const Expression *target = node.target();
@@ -226,16 +243,25 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
     //       ..listen((request) async {
     //         await request.drain<void>();
     //       });
-    const auto arguments = call ? call->argumentList()->arguments() : NodeList<Expression>();
-    const bool assigned = std::exchange(m_assignedCascade, nullptr) == &node;
-    const bool functionArgument =
-        assigned && std::any_of(arguments.begin(), arguments.end(), [this](const Expression *a) {
-            return blockFormatOf(a) == BlockFormat::Function ||
-                   (isa<StringInterpolation>(a) && isMultilineString(a) &&
-                    startLine(a->beginToken()) != endLine(a->endToken()));
-        });
-    Rule *rule =
-        cascadeAllowsInline(node) && !functionArgument ? m_arena.rule<Rule>() : m_arena.hardRule();
+    const auto [assignedCascade, operatorSplit] = std::exchange(m_assignedCascade, {});
+    const bool assigned = assignedCascade == &node;
+    const bool functionArgument = assigned && sectionTakesFunction(node);
+    // Unless the target splits like a block: a section that splits (or takes a function)
+    // then stays after the target's last line, the operator's line splitting:
+    //
+    //     _controller =
+    //         AnimationController(
+    //           duration: const Duration(milliseconds: 150),
+    //           vsync: this,
+    //         )..addStatusListener((AnimationStatus status) {
+    //           setState(() {});
+    //         });
+    const bool afterSplitTarget = assigned && operatorSplit && call && call->isCascaded() &&
+                                  cascadeAllowsInline(node) && canBlockSplit(target) &&
+                                  (functionArgument || callSplits);
+    Rule *rule = afterSplitTarget ? m_arena.rule<CascadeAfterOperatorRule>(functionArgument, true)
+                 : cascadeAllowsInline(node) && !functionArgument ? m_arena.rule<Rule>()
+                                                                  : m_arena.hardRule();
     if (!targetSplitsAlone) {
         builder->startLazyRule(rule);
     }
@@ -247,6 +273,35 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
     }
     const std::size_t targetStart = builder->chunks().size();
     visit(target);
+    Rule *operatorAfterSection = nullptr;
+    if (afterSplitTarget) {
+        const auto &chunks = builder->chunks();
+        const bool targetBreaks = std::any_of(
+            chunks.begin() + std::ptrdiff_t(targetStart), chunks.end(), [this](const Chunk *chunk) {
+                return chunk->breaks || builder->splitsHard(chunk->rule);
+            });
+        if (targetBreaks) {
+            // A target that must split (and so lies apart from the operator's line for the
+            // line splitter) keeps a section that takes a function after its last line.
+            // So does one whose arguments must split, the operator's line splitting too.
+            if (functionArgument) {
+                operatorSplit->harden();
+            } else {
+                operatorAfterSection = operatorSplit;
+            }
+            rule = m_arena.rule<CascadeAfterOperatorRule>(functionArgument, false);
+        } else {
+            for (std::size_t i = targetStart; i < chunks.size(); ++i) {
+                if (chunks[i]->rule != operatorSplit) {
+                    rule->addConstraint(CascadeAfterOperatorRule::OwnLine, chunks[i]->rule,
+                                        Rule::Unsplit);
+                }
+            }
+            rule->addConstraint(CascadeAfterOperatorRule::AfterTarget, operatorSplit,
+                                Rule::MustSplit);
+            rule->addConstraint(CascadeAfterOperatorRule::OwnLine, operatorSplit, Rule::Unsplit);
+        }
+    }
     if (chainOnBlock) {
         const auto &chunks = builder->chunks();
         for (std::size_t i = targetStart; i < chunks.size(); ++i) {
@@ -284,7 +339,16 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
         visit(section);
         builder->endSpan();
     } else {
+        const std::size_t sectionStart = builder->chunks().size();
         visit(section);
+        const auto &chunks = builder->chunks();
+        if (operatorAfterSection && std::any_of(chunks.begin() + std::ptrdiff_t(sectionStart),
+                                                chunks.end(), [this](const Chunk *chunk) {
+                                                    return chunk->breaks ||
+                                                           builder->splitsHard(chunk->rule);
+                                                })) {
+            operatorAfterSection->harden();
+        }
         builder->endRule();
     }
     builder->endBlockArgumentNesting();
@@ -767,13 +831,22 @@ ChunkBuilder *TallWalk::startTallBlock(Chunk *argumentChunk, bool indentContents
 
 bool TallWalk::lineBreakAfterInterpolation(const StringInterpolation *string) const
 {
+    // Only an interpolation below the string's first line counts:
+    //
+    //     String prologue(String locale) => '''${super.prologue(locale)}
+    //       String? evaluateMessage(dynamic translation) => null;
+    //     ''';
+    bool pastFirstLine = false;
     bool afterInterpolation = false;
     for (const InterpolationElement *element : string->elements()) {
         if (isa<InterpolationExpression>(element)) {
-            afterInterpolation = true;
+            afterInterpolation = pastFirstLine;
         } else if (const auto *text = dyn_cast<InterpolationString>(element);
-                   text && afterInterpolation && lexeme(text->contents()).contains(u'\n')) {
-            return true;
+                   text && lexeme(text->contents()).contains(u'\n')) {
+            if (afterInterpolation) {
+                return true;
+            }
+            pastFirstLine = true;
         }
     }
     return false;
@@ -811,6 +884,86 @@ const Expression *TallWalk::awaitedChain(const Expression *value) const
     return value;
 }
 
+const ArgumentList *TallWalk::callArguments(const Expression *value)
+{
+    if (const auto *call = dyn_cast<MethodInvocation>(value)) {
+        return call->argumentList();
+    }
+    if (const auto *creation = dyn_cast<InstanceCreationExpression>(value)) {
+        return creation->argumentList();
+    }
+    return nullptr;
+}
+
+bool TallWalk::hugsLongCollection(const Expression *value, bool callsAreBlocks) const
+{
+    if (!callsAreBlocks || !versionAtLeast(3, 8)) {
+        return false;
+    }
+    const Expression *collection = huggedCollectionArgument(value);
+    return collection && collectionOutgrowsThePage(collection);
+}
+
+bool TallWalk::collectionOutgrowsThePage(const Expression *collection) const
+{
+    std::vector<const Node *> elements;
+    const Token *right = nullptr;
+    if (const auto *list = dyn_cast<ListLiteral>(collection)) {
+        elements = nodeVector(list->elements());
+        right = list->rightBracket();
+    } else if (const auto *map = dyn_cast<SetOrMapLiteral>(collection)) {
+        elements = nodeVector(map->elements());
+        right = map->rightBracket();
+    }
+    if (elements.empty() || hasComments(right)) {
+        return false;
+    }
+    // The elements' length on one line, without the spaces and commas between them.
+    const QString &text = m_scan.text;
+    int total = 0;
+    for (const Node *element : elements) {
+        for (const Token *token = element->beginToken();; token = nextToken(token)) {
+            if (hasComments(token)) {
+                return false;
+            }
+            if (token == element->endToken()) {
+                break;
+            }
+        }
+        const int end = element->endToken()->end();
+        QChar last;
+        bool space = false;
+        for (int i = element->beginToken()->offset; i < end; ++i) {
+            const QChar c = text[i];
+            if (c.isSpace()) {
+                space = true;
+                continue;
+            }
+            const bool closing = c == u')' || c == u']' || c == u'}';
+            if (space && last != u'(' && last != u'[' && last != u'{' && !closing) {
+                ++total;
+            }
+            if (closing && last == u',') {
+                --total;
+            }
+            space = false;
+            ++total;
+            last = c;
+        }
+    }
+    return total + 2 >= m_request.pageWidth;
+}
+
+const Expression *TallWalk::huggedCollectionArgument(const Expression *value)
+{
+    const ArgumentList *arguments = callArguments(value);
+    if (!arguments || arguments->arguments().size() != 1) {
+        return nullptr;
+    }
+    const Expression *argument = arguments->arguments()[0];
+    return (isa<ListLiteral>(argument) || isa<SetOrMapLiteral>(argument)) ? argument : nullptr;
+}
+
 int TallWalk::tallAssignmentCost(const Expression *value, bool callsAreBlocks) const
 {
     // A split after `=>` before a collection costs as much as one in the parameters, which
@@ -822,6 +975,9 @@ int TallWalk::tallAssignmentCost(const Expression *value, bool callsAreBlocks) c
         return cost::Arrow;
     }
     int splitCost = canBlockSplit(value, callsAreBlocks) ? cost::AssignBlockTall : cost::Assign;
+    if (hugsLongCollection(value, callsAreBlocks)) {
+        splitCost = cost::AssignBlock;
+    }
     // From 3.8 a chain with calls rather splits than moves to the next line.
     if (callsAreBlocks && versionAtLeast(3, 8) && chainHasCalls(awaitedChain(value))) {
         splitCost += 2;
@@ -1102,8 +1258,17 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
         } else if (const auto *assignment = dyn_cast<AssignmentExpression>(expression)) {
             headlineTarget = assignment->leftHandSide();
         } else if (const auto *literal = dyn_cast<FunctionExpression>(expression);
-                   literal && isa<ExpressionFunctionBody>(literal->body()) &&
+                   literal &&
+                   (isa<ExpressionFunctionBody>(literal->body()) ||
+                    blockFormatOf(literal) == BlockFormat::None) &&
                    !versionAtLeast(3, 13)) {
+            // Up to 3.12 so does a function literal with an expression or empty body:
+            //
+            //     returnValue:
+            //         (
+            //           _i2.DownloadListener pigeon_instance,
+            //           String url,
+            //         ) {},
             headlineTarget = literal->parameters();
         } else if (const Expression *chain = awaitedChain(expression); isCallChain(chain)) {
             std::vector<Selector> calls;
@@ -1174,7 +1339,7 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
         m_headlineCascade = static_cast<const Expression *>(value);
     }
     if (callsAreBlocks && versionAtLeast(3, 8) && isa<CascadeExpression>(value)) {
-        m_assignedCascade = static_cast<const Expression *>(value);
+        m_assignedCascade = {static_cast<const Expression *>(value), assignRule};
     }
     if (block && isa<CascadeExpression>(value)) {
         m_chainOnBlockOperator = {static_cast<const Expression *>(value), assignRule};
@@ -1186,9 +1351,21 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
         expression && !callsAreBlocks && (block || headline) && arrowBodyCallMovesBelow(expression);
     const Node *outerChainTarget = std::exchange(m_operatorChainTarget, chainTarget);
     const std::size_t outerChainTargetEnd = std::exchange(m_operatorChainTargetEnd, 0);
+    // A call whose one argument is a collection too long for any line, without comments,
+    // rather moves below the operator and keeps the collection beside its `(` than splits
+    // before the collection:
+    //
+    //     static final TweenSequence<double> _fadeInOpacity =
+    //         TweenSequence<double>(<TweenSequenceItem<double>>[
+    //           ...
+    //         ]);
+    if (expression && hugsLongCollection(expression, callsAreBlocks)) {
+        m_huggedValueArguments = callArguments(expression);
+    }
     visit(value);
+    m_huggedValueArguments = nullptr;
     m_headlineCascade = nullptr;
-    m_assignedCascade = nullptr;
+    m_assignedCascade = {};
     m_headlineTarget = outerTarget;
     const std::size_t targetEnd = std::exchange(m_headlineTargetEnd, outerTargetEnd);
     m_operatorChainTarget = outerChainTarget;
@@ -1616,6 +1793,35 @@ void TallWalk::writeTargetAndSelectors(CallChain &chain, bool splitOnTarget)
     }
 }
 
+int TallWalk::targetSplitCost(const CallChain &chain) const
+{
+    // A target that may split alone before a block call whose function takes parameters
+    // rather keeps its arguments whole, the parameters splitting instead:
+    //
+    //     when(git.runCommand(any, throwOnError: anyNamed('throwOnError'))).thenAnswer((
+    //       Invocation invocation,
+    //     ) {
+    if (!chain.targetSplitsAlone || chain.hangingCall) {
+        return 0;
+    }
+    const Selector *last =
+        chain.hasBlockCalls && chain.blockCalls.size() == 1 && chain.calls.empty()
+            ? &chain.blockCalls[0]
+        : !chain.hasBlockCalls && chain.calls.size() == 1 ? &chain.calls[0]
+                                                          : nullptr;
+    const auto *call = last ? dyn_cast<MethodInvocation>(last->node) : nullptr;
+    if (!call || !isTallBlockCall(*last)) {
+        return 0;
+    }
+    for (const Expression *argument : call->argumentList()->arguments()) {
+        const auto *function = dyn_cast<FunctionExpression>(argument);
+        if (function && function->parameters() && !function->parameters()->parameters().empty()) {
+            return cost::Normal;
+        }
+    }
+    return 0;
+}
+
 bool TallWalk::loneCallBlocksNest() const
 {
     // Except in a conditional's branch, whose blocks indent from the branch's line.
@@ -1761,9 +1967,14 @@ bool TallWalk::caseBodySplitsApart(const Expression *body) const
            (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression()));
 }
 
-Rule *TallWalk::caseRule(bool bodyApart)
+Rule *TallWalk::caseRule(bool bodyApart, bool orBranches)
 {
-    return bodyApart && versionAtLeast(3, 8) ? m_arena.rule<Rule>(cost::Normal + 1) : nullptr;
+    if (!bodyApart || !versionAtLeast(3, 8)) {
+        return nullptr;
+    }
+    // Splitting the outermost `||` operands one a line costs nothing of its own: it is taken
+    // when it lets the body stay whole, not when the body splits anyway.
+    return m_arena.rule<Rule>(orBranches ? 0 : cost::Normal + 1);
 }
 
 void TallWalk::afterOrBranches()

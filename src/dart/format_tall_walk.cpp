@@ -257,6 +257,18 @@ void TallWalk::visitConditionalExpression(const ConditionalExpression &node)
         token(operator_);
         space();
         const std::size_t first = builder->chunks().size();
+        // A cascade of several sections in parentheses indents its sections from the
+        // branch's line, as a block would:
+        //
+        //     kIsWeb
+        //         ? (paints
+        //             ..rrect()
+        //             ..circle(color: hoverColor))
+        //         : (paints..circle(color: hoverColor)),
+        const auto *parenthesized = dyn_cast<ParenthesizedExpression>(operand);
+        const auto *cascade =
+            parenthesized ? dyn_cast<CascadeExpression>(parenthesized->expression()) : nullptr;
+        bool cascadeBlock = cascade && cascade->cascadeSections().size() > 1;
         visit(operand);
         if (branchIndent) {
             // Blocks indent from the branch's line already, and their closing brackets
@@ -264,7 +276,9 @@ void TallWalk::visitConditionalExpression(const ConditionalExpression &node)
             // call of a chain) indents like the rest of the branch.
             const auto &chunks = builder->chunks();
             for (std::size_t i = first; i < chunks.size(); ++i) {
-                if (!chunks[i]->isBlock) {
+                if (!chunks[i]->isBlock ||
+                    (cascadeBlock && !chunks[i]->argument && !chunks[i]->children.empty())) {
+                    cascadeBlock = cascadeBlock && !chunks[i]->isBlock;
                     chunks[i]->extraIndent += indent::Block;
                 }
             }
@@ -383,15 +397,24 @@ void TallWalk::visitExpressionFunctionBody(const ExpressionFunctionBody &node)
         space();
     }
     token(node.functionDefinition());
-    // From 3.8 a declaration's multi-line string body starts on its own line.
+    // From 3.8 a declaration's multi-line string body starts on its own line when a line
+    // break follows one of its interpolations (as after `=`); one without stays:
+    //
+    //     String get mainPrologue =>
+    //         '''
+    //     import 'package:$path/intl.dart';
+    //     ''';
     const Node *owner = node.parent();
     if (owner && isa<FunctionExpression>(owner)) {
         owner = owner->parent();
     }
+    const auto *interpolation = dyn_cast<StringInterpolation>(node.expression());
+    const bool declaration =
+        owner && (isa<MethodDeclaration>(owner) || isa<FunctionDeclaration>(owner));
     const bool stringOnItsLine =
         versionAtLeast(3, 8) && isMultilineString(node.expression()) && owner &&
-        (isa<MethodDeclaration>(owner) || isa<FunctionDeclaration>(owner) ||
-         literalStringBodyOnItsLine(node));
+        (declaration ? interpolation && lineBreakAfterInterpolation(interpolation)
+                     : literalStringBodyOnItsLine(node));
     // From 3.8 a function literal with an arrow body of its own starts on its own line too:
     //
     //     Middleware addMiddleware(Middleware other) =>
@@ -399,8 +422,6 @@ void TallWalk::visitExpressionFunctionBody(const ExpressionFunctionBody &node)
     const auto *function = dyn_cast<FunctionExpression>(node.expression());
     const bool curried =
         versionAtLeast(3, 8) && function && isa<ExpressionFunctionBody>(function->body());
-    const bool declaration =
-        owner && (isa<MethodDeclaration>(owner) || isa<FunctionDeclaration>(owner));
     const Expression *outerBody =
         std::exchange(m_declarationArrowBody, declaration ? node.expression() : nullptr);
     tallAssignedValue(node.expression(), false, nullptr,
@@ -1209,7 +1230,15 @@ void TallWalk::visitMapLiteralEntry(const MapLiteralEntry &node)
         m_blockRules[valueBracket] = valueRule;
     }
     const std::vector<Rule *> splitKeyRules = valueRule ? keyRules : std::vector<Rule *>();
-    m_rulesForcingAssignSplit = std::move(keyRules);
+    // A key that splits like a block keeps the value on its last line:
+    //
+    //     (
+    //       TimePrecision.hour,
+    //       DateTimeLength.long,
+    //     ): '8',
+    if (!canBlockSplit(node.key(), true)) {
+        m_rulesForcingAssignSplit = std::move(keyRules);
+    }
     const Chunk *separatorSplit = tallAssignedValue(node.value(), true, node.valueQuestion());
     if (valueRule) {
         m_blockRules.erase(valueBracket);

@@ -68,6 +68,7 @@ public:
     }
     void writeTargetAndSelectors(CallChain &chain, bool splitOnTarget) override;
     bool loneCallBlocksNest() const override;
+    int targetSplitCost(const CallChain &chain) const override;
     void splitBeforeHangingCall(Rule *blockCallRule) override;
     void commentBeforeChainEnd(CallChain &chain) override;
     bool lastCallEndsChainRule(const CallChain &chain) const override
@@ -109,7 +110,7 @@ public:
     void superParameterType(const TypeAnnotation *type) override;
     bool splitBeforeBound(const TypeParameter &node) override;
     bool caseBodySplitsApart(const Expression *body) const override;
-    Rule *caseRule(bool bodyApart) override;
+    Rule *caseRule(bool bodyApart, bool orBranches) override;
     void afterOrBranches() override;
     bool unguardedPatternNests() const override { return false; }
     /// The lines that comments force inside the parentheses do not indent.
@@ -185,6 +186,9 @@ private:
     ///     "some much longer string"
     ///       ..someLongMethod(argument, argument);
     void visitTallSingleCascade(const CascadeExpression &node);
+    /// Whether the one section of a cascade is a call that takes a function literal (or a
+    /// multi-line string with interpolations).
+    bool sectionTakesFunction(const CascadeExpression &node) const;
 
     void visitTallForParts(const ForLoopParts *parts);
 
@@ -338,6 +342,10 @@ private:
     /// A call with one argument, or a collection or record with one element, looking through
     /// parentheses, `await` and postfix operators.
     static bool hasSingleElement(const Expression *expression);
+    static const Expression *huggedCollectionArgument(const Expression *value);
+    static const ArgumentList *callArguments(const Expression *value);
+    bool collectionOutgrowsThePage(const Expression *collection) const;
+    bool hugsLongCollection(const Expression *value, bool callsAreBlocks) const;
 
     /// The tall style's chain with properties after its target: unsplit; the properties on the
     /// target's line and every call on its own; or every property and call on its own line.

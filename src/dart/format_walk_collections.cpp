@@ -373,16 +373,36 @@ bool FormatWalker::canBlockSplit(const Expression *expression, bool calls) const
     //       listener,
     //       listener(captureAny, captureAny),
     //     ).captured;
-    if (versionAtLeast(3, 8) && isa<PropertyAccess>(expression)) {
+    //
+    // Also through indexes, and on an awaited call in parentheses:
+    //
+    //     final Color darkColor = (await testIconTheme(
+    //       tester,
+    //       themeData.copyWith(brightness: Brightness.dark),
+    //     )).color!;
+    if (versionAtLeast(3, 8) &&
+        (isa<PropertyAccess>(expression) || isa<IndexExpression>(expression))) {
         const Expression *inner = expression;
-        while (const auto *access = dyn_cast<PropertyAccess>(inner)) {
-            if (!access->target() || access->isCascaded()) {
+        while (true) {
+            if (const auto *access = dyn_cast<PropertyAccess>(inner);
+                access && access->target() && !access->isCascaded()) {
+                inner = access->target();
+            } else if (const auto *index = dyn_cast<IndexExpression>(inner);
+                       index && index->target() && !index->isCascaded()) {
+                inner = index->target();
+            } else {
                 break;
             }
-            inner = access->target();
+        }
+        if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(inner)) {
+            const auto *await = dyn_cast<AwaitExpression>(parenthesized->expression());
+            if (await && isa<MethodInvocation>(await->expression())) {
+                inner = await->expression();
+            }
         }
         const auto *function = dyn_cast<MethodInvocation>(inner);
-        if ((function && !function->target()) || isa<InstanceCreationExpression>(inner)) {
+        if ((function && (!function->target() || looksLikeStaticCall(function))) ||
+            isa<InstanceCreationExpression>(inner)) {
             expression = inner;
         }
     }
@@ -897,7 +917,7 @@ int FormatWalker::chainSplitCost(const CallChain &chain) const
             break;
         }
     }
-    return cost::Normal + (argumentListOf(target) ? 2 : 1);
+    return cost::Normal + (argumentListOf(target) ? 2 : 1) + targetSplitCost(chain);
 }
 
 void FormatWalker::chainEnableRule(CallChain &chain, bool lazy)
@@ -1027,7 +1047,14 @@ void FormatWalker::writeChainCalls(CallChain &chain)
 void FormatWalker::visitChainTarget(CallChain &chain)
 {
     chain.targetBegin = builder->chunks().size();
+    const int splitCost = targetSplitCost(chain);
+    if (splitCost > 0) {
+        builder->startSpan(splitCost);
+    }
     visit(chain.target);
+    if (splitCost > 0) {
+        builder->endSpan();
+    }
     chain.targetEnd = builder->chunks().size();
 }
 

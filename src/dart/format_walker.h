@@ -509,7 +509,7 @@ public:
     virtual bool caseBodySplitsApart(const Expression *body) const = 0;
 
     /// The rule of the splits in a case's pattern and after its `=>`, or null for a plain one.
-    virtual Rule *caseRule(bool bodyApart) = 0;
+    virtual Rule *caseRule(bool bodyApart, bool orBranches) = 0;
 
     /// After the operands of a case's `||` pattern but the last.
     virtual void afterOrBranches() = 0;
@@ -1206,6 +1206,10 @@ public:
 
     void visitChainTarget(CallChain &chain);
 
+    /// The cost of splitting inside a chain's target that may split alone, beyond its own
+    /// splits (tall style: dearer than splitting a block call's parameters).
+    virtual int targetSplitCost(const CallChain &) const { return 0; }
+
     /// In the tall style, when a chain splits before its first dot, the blocks of its target
     /// indent with the chain:
     ///
@@ -1250,8 +1254,12 @@ protected:
     /// The next expression written is a cascade after `=` or `=>` that leaves the operator's
     /// line unsplit (tall style from 3.8).
     const Expression *m_headlineCascade = nullptr;
-    /// The next expression written is a cascade after `=` (tall style from 3.8).
-    const Expression *m_assignedCascade = nullptr;
+    /// The arguments of a value after `=` or `:` that are one collection: they split whole
+    /// only at a cost dearer than moving the value below the operator.
+    const ArgumentList *m_huggedValueArguments = nullptr;
+    /// The next expression written is a cascade after `=` (tall style from 3.8), and the rule
+    /// of the split at the operator.
+    std::pair<const Expression *, Rule *> m_assignedCascade;
     /// The target of a chain or cascade, or the type arguments of a value, after `=` or `=>`:
     /// a split inside splits at the operator too; and the end of its chunks once written
     /// (tall style from 3.8).

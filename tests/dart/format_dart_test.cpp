@@ -278,11 +278,18 @@ INSTANTIATE_TEST_SUITE_P(
              "    <String, void Function(Ref ref, ProviderOrFamily)>{\n"
              "      'invalidate': (ref, p) => ref.invalidate(p),\n    };\n"},
         // A declaration's multi-line string body starts on its own line after `=>` (3.8).
+        // Only when a line break follows an interpolation below the string's first line.
         Case{"tallMultilineStringBodyOfADeclarationMovesBelowTheArrow",
-             "// @dart=3.12\nclass A {\n  String typeCode() => \"\"\"\nA(\n)\n\"\"\";\n}\n"
-             "String prologue(String locale) => '''\n/**\n''';\n",
-             "// @dart=3.12\nclass A {\n  String typeCode() =>\n      \"\"\"\nA(\n)\n\"\"\";\n}\n\n"
-             "String prologue(String locale) =>\n    '''\n/**\n''';\n"},
+             "// @dart=3.12\nclass A {\n  String typeCode() => \"\"\"\nA($a,\n)\n\"\"\";\n}\n"
+             "String prologue(String locale) => '''\n/** $locale\n''';\n",
+             "// @dart=3.12\nclass A {\n  String typeCode() =>\n      "
+             "\"\"\"\nA($a,\n)\n\"\"\";\n}\n\n"
+             "String prologue(String locale) =>\n    '''\n/** $locale\n''';\n"},
+        Case{"tallMultilineStringBodyWithoutInterpolationsBelowItsFirstLineStaysAfterTheArrow",
+             "// @dart=3.9\nString get closing => '''${super.closing}\n/// Text.\n''';\n"
+             "String get mainPrologue => '''\n// DO NOT EDIT.\n''';\n",
+             "// @dart=3.9\nString get closing => '''${super.closing}\n/// Text.\n''';\n"
+             "String get mainPrologue => '''\n// DO NOT EDIT.\n''';\n"},
         Case{"tallMultilineStringBodyStaysAfterTheArrowIn3_7",
              "// @dart=3.7\nString prologue(String locale) => '''\n/**\n''';\n",
              "// @dart=3.7\nString prologue(String locale) => '''\n/**\n''';\n"},
@@ -311,6 +318,48 @@ INSTANTIATE_TEST_SUITE_P(
              "self) build = (ref, self) => 0;\n}\n",
              "// @dart=3.12\nvoid f() {\n  FutureOr<int> Function(Ref ref, $AsyncNotifier<int> "
              "self) build =\n      (ref, self) => 0;\n}\n"},
+        Case{"tallEmptyBodiedFunctionLiteralMovesBelowTheColonUpTo3_12",
+             "// @dart=3.12\nvoid f() {\n  verify(returnValue: (DownloadListener pigeonInstance, "
+             "String url, String userAgent) {});\n}\n",
+             "// @dart=3.12\nvoid f() {\n  verify(\n    returnValue:\n        (DownloadListener "
+             "pigeonInstance, String url, String userAgent) {},\n  );\n}\n"},
+        Case{"tallMapValueStaysAfterAKeyThatSplitsLikeABlock",
+             "// @dart=3.12\nconst x = {\n  (TimePrecision.hour, DateTimeLength.long, "
+             "DateTimeAlignment.auto, YearStyle.withEra): 8,\n};\n",
+             "// @dart=3.12\nconst x = {\n  (\n    TimePrecision.hour,\n    DateTimeLength.long,\n"
+             "    DateTimeAlignment.auto,\n    YearStyle.withEra,\n  ): 8,\n};\n"},
+        // A call whose one argument is a collection longer than a line moves below the `=`
+        // to keep the collection beside its `(`.
+        Case{"tallCallHuggingALongCollectionMovesBelowTheEquals",
+             "// @dart=3.12\nfinal TweenSequence<double> fadeIn = "
+             "TweenSequence<double>(<TweenSequenceItem<double>>[\n  "
+             "TweenSequenceItem<double>(tween: ConstantTween<double>(0.0), weight: 0.3),\n  "
+             "TweenSequenceItem<double>(tween: Tween<double>(begin: 0.0, end: 1.0), weight: "
+             "0.7),\n]);\n",
+             "// @dart=3.12\nfinal TweenSequence<double> fadeIn =\n    "
+             "TweenSequence<double>(<TweenSequenceItem<double>>[\n      "
+             "TweenSequenceItem<double>(tween: ConstantTween<double>(0.0), weight: 0.3),\n      "
+             "TweenSequenceItem<double>(\n        tween: Tween<double>(begin: 0.0, end: 1.0),\n"
+             "        weight: 0.7,\n      ),\n    ]);\n"},
+        // A call followed by properties or an index, also an awaited one in parentheses, splits
+        // like the call rather than moving below the `=`.
+        Case{"tallCallFollowedByPropertiesOrAnIndexSplitsLikeTheCall",
+             "// @dart=3.12\nvoid f() async {\n"
+             "  final Color darkColor = (await testIconTheme(tester, data.copyWith(b: "
+             "dark))).color!;\n"
+             "  final result = (await "
+             "SecTrust.getTrustResult(serverTrustxxxxxxxxxxxxxxxxx)).result;\n"
+             "  final List<Object> channels = verifyInOrder(<Object>[controller.removeAll(), "
+             "controller.removeHandler('a')]).captured[2];\n"
+             "}\n",
+             "// @dart=3.12\nvoid f() async {\n"
+             "  final Color darkColor = (await testIconTheme(\n    tester,\n"
+             "    data.copyWith(b: dark),\n  )).color!;\n"
+             "  final result = (await SecTrust.getTrustResult(\n"
+             "    serverTrustxxxxxxxxxxxxxxxxx,\n  )).result;\n"
+             "  final List<Object> channels = verifyInOrder(<Object>[\n"
+             "    controller.removeAll(),\n    controller.removeHandler('a'),\n"
+             "  ]).captured[2];\n}\n"},
         Case{"tallArrowFunctionLiteralSplitsItsParametersFrom3_13",
              "// @dart=3.13\nvoid f() {\n  FutureOr<int> Function(Ref ref, $AsyncNotifier<int> "
              "self) build = (ref, self) => 0;\n}\n",
@@ -518,6 +567,17 @@ INSTANTIATE_TEST_SUITE_P(
              "ArgumentError(\n      '$version is the latest supported version of them.',\n    ),\n"
              "    _ => CommentPiece(\n      trailingWhitespace,\n"
              "      soft: _visitor.style.useSoftOverflowX,\n    ),\n  };\n}\n"},
+        // A case whose `||` operands, split one a line, leave its body whole splits there; a
+        // body that splits anyway keeps the operands on one line.
+        Case{"tallSwitchCaseOrPatternSplitsBeforeItsBody",
+             "// @dart=3.12\nf(x) => switch (x) {\n  TargetPlatform.android || "
+             "TargetPlatform.fuchsia "
+             "=> (black ?? mountainView, white ?? mountainView),\n  null || MarkerType.marker => "
+             "LegacyMarkersController(stream: stream, clusterManagers: clusterManagers!),\n};\n",
+             "// @dart=3.12\nf(x) => switch (x) {\n  TargetPlatform.android ||\n  "
+             "TargetPlatform.fuchsia => (black ?? mountainView, white ?? mountainView),\n  null || "
+             "MarkerType.marker => LegacyMarkersController(\n    stream: stream,\n    "
+             "clusterManagers: clusterManagers!,\n  ),\n};\n"},
         // A script tag's comments start after one blank line, also when a blank line parts
         // them from the first declaration (dart-lang/core, platform's tool scripts).
         Case{"scriptTagCommentsAfterOneBlankLineShort",
@@ -1108,6 +1168,48 @@ INSTANTIATE_TEST_SUITE_P(
              "        // Not yet on macOS.\n        isMacOS,\n  );\n}\n",
              "// @dart=3.7\nvoid f() {\n  run(\n    skip:\n        isLinux ||\n"
              "            // Not yet on macOS.\n            isMacOS,\n  );\n}\n"},
+        // From 3.8 a cascade after `=` whose target splits like a block keeps its one section
+        // after the target's last line, the `=` line splitting, when the section takes a
+        // function or splits inside; a target that fits keeps the section on its own line.
+        Case{"tallCascadeAfterEqualsWithSplitTargetMovesBelowTheEquals",
+             "// @dart=3.10\nvoid f() {\n"
+             "  controller = AnimationController(duration: const Duration(seconds: 2), vsync: "
+             "this)..addListener(() { setState(() {}); });\n"
+             "  animation = CurvedAnimation(parent: controller, curve: Curves.fastOutSlowIn, r"
+             "everseCurve: curve)..addListener(() => setState(() { /* changed */ }));\n"
+             "  controller = AnimationController(duration: duration, vsync: this)..addListener"
+             "(() { setState(() {}); });\n}\n",
+             "// @dart=3.10\nvoid f() {\n  controller =\n      AnimationController(\n"
+             "        duration: const Duration(seconds: 2),\n        vsync: this,\n"
+             "      )..addListener(() {\n        setState(() {});\n      });\n  animation =\n"
+             "      CurvedAnimation(\n        parent: controller,\n"
+             "        curve: Curves.fastOutSlowIn,\n        reverseCurve: curve,\n"
+             "      )..addListener(\n        () => setState(() {\n          /* changed */\n"
+             "        }),\n      );\n"
+             "  controller = AnimationController(duration: duration, vsync: this)\n"
+             "    ..addListener(() {\n      setState(() {});\n    });\n}\n"},
+        // A call target before a lone block call whose function takes parameters rather keeps
+        // its arguments whole, the parameters splitting, while the line up to them fits.
+        Case{"tallChainTargetStaysWholeBeforeBlockCallParameters",
+             "// @dart=3.10\nvoid f() {\n"
+             "  when(git.runCommand(any, throwOnError: anyNamed('throwOnError'))).thenAnswer(("
+             "Invocation invocation) { return null; });\n"
+             "  when(git.runCommand(any, throwOnError: anyNamed('throwOnError'), extra: true))"
+             ".thenAnswer((Invocation invocation) { return null; });\n}\n",
+             "// @dart=3.10\nvoid f() {\n"
+             "  when(git.runCommand(any, throwOnError: anyNamed('throwOnError'))).thenAnswer(("
+             "\n    Invocation invocation,\n  ) {\n    return null;\n  });\n  when(\n"
+             "    git.runCommand(any, throwOnError: anyNamed('throwOnError'), extra: true),\n"
+             "  ).thenAnswer((Invocation invocation) {\n    return null;\n  });\n}\n"},
+        // From 3.8 a cascade of several sections in parentheses in a conditional's branch
+        // indents its sections past the branch's operator.
+        Case{"tallParenthesizedCascadeInBranchIndentsPastTheOperator",
+             "// @dart=3.10\nvoid f() {\n"
+             "  expect(kIsWeb ? (paints..rrect()..circle(color: hoverColor)) : (paints..circle"
+             "(color: hoverColor)));\n}\n",
+             "// @dart=3.10\nvoid f() {\n  expect(\n    kIsWeb\n        ? (paints\n"
+             "            ..rrect()\n            ..circle(color: hoverColor))\n"
+             "        : (paints..circle(color: hoverColor)),\n  );\n}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
