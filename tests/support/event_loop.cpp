@@ -15,7 +15,17 @@ ApplicationScope::ApplicationScope()
 
 ApplicationScope::~ApplicationScope()
 {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    deliverPostedEvents();
+}
+
+void deliverPostedEvents()
+{
+    // What a round delivers may post again, for the next round: a deleted running animation
+    // asks the thread's timer of animations to stop, and that timer asks the unified one.
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents();
+    }
 }
 
 bool spinUntil(const std::function<bool()> &done, std::chrono::milliseconds guard)

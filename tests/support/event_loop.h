@@ -14,10 +14,19 @@
 
 namespace pavlune::testing {
 
+/// Delivers what is still posted to the application: objects left for deletion first, then the
+/// queued calls and events, among them those the deletions posted. Due before an application of
+/// the tests ends: Qt's animation timer outlives it (one per thread), and a stopped animation
+/// asks it to stop by a queued call; dropped with the application, that request would leave the
+/// timer believing it runs, and no animation of a later application would ever advance.
+void deliverPostedEvents();
+
 /// A test that runs Qt's event loop, with the application object it needs.
 class ProcessTest : public ::testing::Test
 {
 protected:
+    ~ProcessTest() override { deliverPostedEvents(); }
+
     int m_argc = 0;
     QCoreApplication m_app{m_argc, nullptr};
 };

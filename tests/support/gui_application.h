@@ -2,6 +2,8 @@
 
 // A QGuiApplication for the suites that lay out and paint text and images without widgets.
 
+#include "support/event_loop.h"
+
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -21,7 +23,13 @@ protected:
             s_app = std::make_unique<QGuiApplication>(s_argc, s_argv);
         }
     }
-    static void TearDownTestSuite() { s_app.reset(); }
+    static void TearDownTestSuite()
+    {
+        if (QCoreApplication::instance() != nullptr) {
+            deliverPostedEvents();
+        }
+        s_app.reset();
+    }
 
 private:
     static inline int s_argc = 1;

@@ -3,6 +3,8 @@
 // The widget toolkit for the tests of the editor's screens: one QApplication per test suite,
 // and clicks sent as the window system sends them.
 
+#include "support/event_loop.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
@@ -28,6 +30,7 @@ protected:
     {
         if (qApp != nullptr) {
             qApp->setStyleSheet(QString());
+            deliverPostedEvents();
         }
         s_app.reset();
     }
