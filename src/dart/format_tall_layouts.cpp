@@ -1961,10 +1961,12 @@ bool TallWalk::assertSplits(const std::vector<const Node *> &arguments, bool inI
 bool TallWalk::caseBodySplitsApart(const Expression *body) const
 {
     // From 3.8 a block-like body rather splits inside than moves below the `=>`; so does a
-    // thrown one. A block-like body splits inside before the line splits after `=>`.
+    // thrown one, and a chain on a block-like target. A block-like body splits inside before
+    // the line splits after `=>`.
     const auto *thrown = dyn_cast<ThrowExpression>(body);
     return canBlockSplit(body) ||
-           (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression()));
+           (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression())) ||
+           (versionAtLeast(3, 8) && isChainOnBlock(body));
 }
 
 Rule *TallWalk::caseRule(bool bodyApart, bool orBranches)

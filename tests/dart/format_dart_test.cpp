@@ -578,6 +578,13 @@ INSTANTIATE_TEST_SUITE_P(
              "TargetPlatform.fuchsia => (black ?? mountainView, white ?? mountainView),\n  null || "
              "MarkerType.marker => LegacyMarkersController(\n    stream: stream,\n    "
              "clusterManagers: clusterManagers!,\n  ),\n};\n"},
+        Case{"tallSwitchCaseChainOnACollectionSplitsInsideFrom3_8",
+             "// @dart=3.9\nString f(Object type) => switch (type) {\n  InterfaceType() => "
+             "[type.element.name, if (type.typeArguments.isNotEmpty) '<${type.typeArguments}>', "
+             "'?'].join(),\n  _ => '',\n};\n",
+             "// @dart=3.9\nString f(Object type) => switch (type) {\n  InterfaceType() => [\n"
+             "    type.element.name,\n    if (type.typeArguments.isNotEmpty) "
+             "'<${type.typeArguments}>',\n    '?',\n  ].join(),\n  _ => '',\n};\n"},
         // A script tag's comments start after one blank line, also when a blank line parts
         // them from the first declaration (dart-lang/core, platform's tool scripts).
         Case{"scriptTagCommentsAfterOneBlankLineShort",
