@@ -8,6 +8,8 @@
 // - BM_Edit: one text edit of the page through the controller, the screens rebuilt and the page
 //   drawn again.
 // - BM_EditAndSave: the same edit, then the save to the disk.
+// - BM_EditComponent: one text edit of the component in the middle of the design file (the file
+//   of N classes), shown on the canvas, through the controller, the screens rebuilt and drawn.
 // - BM_SwitchPage: opening the other class (the page, then the first component, in turn), the
 //   screens rebuilt and drawn.
 //
@@ -279,6 +281,25 @@ void BM_EditAndSave(benchmark::State &state)
     }
 }
 
+void BM_EditComponent(benchmark::State &state)
+{
+    application();
+    ui::EditorLook::apply(true);
+    Editor editor;
+    if (!editor.open(projectOf(state), tabOf(state))) {
+        state.SkipWithError("the project does not open");
+        return;
+    }
+    const QString name = u"Item%1Widget"_s.arg(state.range(0) / 2);
+    editor.editor.view().openClass(name);
+    editor.draw();
+    int count = 0;
+    for (auto _ : state) {
+        editor.editor.widgets().setProp(name + u"/child"_s, u"#0"_s, u"'Item %1'"_s.arg(++count));
+        editor.draw();
+    }
+}
+
 void BM_SwitchPage(benchmark::State &state)
 {
     application();
@@ -309,6 +330,7 @@ void sizes(benchmark::internal::Benchmark *bench)
 BENCHMARK(BM_Open)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Edit)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_EditAndSave)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_EditComponent)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_SwitchPage)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 } // namespace

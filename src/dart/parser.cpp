@@ -50,6 +50,13 @@ std::shared_ptr<SyntaxTree> Parser::newTree(const QString &text)
     return tree;
 }
 
+std::shared_ptr<SyntaxTree> Parser::newTree(const QString &text, int begin, int end)
+{
+    std::shared_ptr<SyntaxTree> tree(new SyntaxTree());
+    tree->m_scan = scan(text, begin, end);
+    return tree;
+}
+
 void Parser::parseUnit()
 {
     m_tree.m_root = parseCompilationUnit();
@@ -476,6 +483,13 @@ const Token *Parser::expectName()
 std::shared_ptr<const SyntaxTree> parseCompilationUnit(const QString &text)
 {
     auto tree = Parser::newTree(text);
+    Parser(*tree).parseUnit();
+    return tree;
+}
+
+std::shared_ptr<const SyntaxTree> parseCompilationUnit(const QString &text, int begin, int end)
+{
+    auto tree = Parser::newTree(text, begin, end);
     Parser(*tree).parseUnit();
     return tree;
 }

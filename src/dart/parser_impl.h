@@ -23,6 +23,8 @@ class Parser
 public:
     explicit Parser(SyntaxTree &tree);
     static std::shared_ptr<SyntaxTree> newTree(const QString &text);
+    /// The tree of the part [begin, end) of `text` (`scan(text, begin, end)`).
+    static std::shared_ptr<SyntaxTree> newTree(const QString &text, int begin, int end);
     void parseUnit();
     void parseStandaloneExpression();
     void parseStandaloneStatements();

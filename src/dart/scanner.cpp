@@ -2,6 +2,7 @@
 
 #include "dart/char_class.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -151,23 +152,26 @@ struct Interpolation
 class Scanner
 {
 public:
-    explicit Scanner(Scan &out)
+    /// Scans [begin, end) of `out.text`.
+    Scanner(Scan &out, qsizetype begin, qsizetype end)
         : m_out(out), m_keywords(keywordTable()),
-          m_begin(reinterpret_cast<const char16_t *>(out.text.utf16())), m_p(m_begin),
-          m_end(m_begin + out.text.size())
+          m_begin(reinterpret_cast<const char16_t *>(out.text.utf16())), m_p(m_begin + begin),
+          m_end(m_begin + end)
     {
-        const auto size = static_cast<size_t>(out.text.size());
+        const auto size = static_cast<size_t>(end - begin);
         m_out.tokens.reserve(size / 4 + 16);
         m_out.comments.reserve(size / 64 + 4);
     }
 
     void run()
     {
-        if (m_p < m_end && *m_p == 0xFEFF) {
+        // A byte-order mark and a script tag open a text, never a part of it.
+        const bool atStart = m_p == m_begin;
+        if (atStart && m_p < m_end && *m_p == 0xFEFF) {
             m_out.hasByteOrderMark = true;
             ++m_p;
         }
-        if (m_end - m_p >= 2 && m_p[0] == u'#' && m_p[1] == u'!') {
+        if (atStart && m_end - m_p >= 2 && m_p[0] == u'#' && m_p[1] == u'!') {
             const char16_t *start = m_p;
             while (m_p < m_end && !hasClass(*m_p, LineBreak)) {
                 ++m_p;
@@ -766,9 +770,15 @@ private:
 
 Scan scan(const QString &text)
 {
+    return scan(text, 0, static_cast<int>(text.size()));
+}
+
+Scan scan(const QString &text, int begin, int end)
+{
     Scan result;
     result.text = text;
-    Scanner(result).run();
+    begin = std::clamp(begin, 0, static_cast<int>(text.size()));
+    Scanner(result, begin, std::clamp(end, begin, static_cast<int>(text.size()))).run();
     result.lines = LineTable(result.text);
     return result;
 }

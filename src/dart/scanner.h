@@ -37,4 +37,8 @@ struct Scan
 /// diagnostics and the scan goes on. Reentrant.
 Scan scan(const QString &text);
 
+/// Scans the part [begin, end) of `text` alone, as if the rest were blank: the offsets are those
+/// of `text`. A token that starts before `end` and runs on past it keeps its whole length.
+Scan scan(const QString &text, int begin, int end);
+
 } // namespace pavlune::dart

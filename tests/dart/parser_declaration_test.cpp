@@ -761,6 +761,28 @@ TEST(UnitShape, HalfTypedNewDeclarationFormsRecover)
     EXPECT_FALSE(parseCompilationUnit(u"class const C {}"_s)->diagnostics().empty());
 }
 
+TEST(UnitPart, ReadsItsDeclarationsAsTheWholeTextDoes)
+{
+    const QString text = u"#!/usr/bin/env dart\nimport 'a.dart';\n\n/// A.\nclass A {\n"
+                         u"  int f() => 1;\n}\n\nvoid g() {}\n\nclass B extends C<D> {}\n"_s;
+    const auto whole = parseCompilationUnit(text);
+    const auto declarations = whole->unit()->declarations();
+    ASSERT_EQ(declarations.size(), 3U);
+    // The class A and the function g, the class B left out.
+    const auto part = parseCompilationUnit(text, declarations[0]->offset(), declarations[1]->end());
+    EXPECT_TRUE(part->diagnostics().empty());
+    EXPECT_EQ(invariants::treeViolation(*part), "");
+    const CompilationUnit *unit = part->unit();
+    EXPECT_EQ(unit->scriptTag(), nullptr);
+    EXPECT_TRUE(unit->directives().empty());
+    ASSERT_EQ(unit->declarations().size(), 2U);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(unit->declarations()[i]->offset(), declarations[i]->offset());
+        EXPECT_EQ(unit->declarations()[i]->end(), declarations[i]->end());
+        EXPECT_EQ(dumpTree(unit->declarations()[i]), dumpTree(declarations[i]));
+    }
+}
+
 TEST(UnitShape, EveryNodeLiesInsideItsParent)
 {
     const auto tree = parseCompilationUnit(

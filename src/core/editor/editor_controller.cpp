@@ -232,7 +232,9 @@ bool EditorController::apply(const QString &label, const Operation &operation,
     }
 
     const QString &newText = result->source;
-    std::shared_ptr<const ParsedFile> newParse = parseDartFile(path, newText, state->widgetNames);
+    // Only the declarations the edit changed are read again.
+    std::shared_ptr<const ParsedFile> newParse =
+        reparseDartFile(*parse, newText, state->widgetNames);
     if (!newParse->problems.empty()) {
         const SyntaxProblem &problem = newParse->problems.front();
         m_console.error(cancelledEditText % u": "_s % label % u" — "_s % baseName(path) % u":"_s %
@@ -326,7 +328,10 @@ void EditorController::setTexts(const FileTexts &texts, const std::optional<QStr
             }
         }
         if (!parse) {
-            parse = parseDartFile(path, text, names);
+            // Undo and redo read again only the declarations that differ from the parse held.
+            const auto *held = current.parsed.find(path);
+            parse = held && *held && (*held)->path == path ? reparseDartFile(**held, text, names)
+                                                           : parseDartFile(path, text, names);
         }
         bool grewHere = false;
         for (const WidgetClassInfo &info : parse->classes) {

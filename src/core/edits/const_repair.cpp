@@ -808,10 +808,34 @@ bool isKnownConstConstructor(QStringView name)
 
 QString fixConst(const QString &text, const std::vector<SourceSpan> &spans)
 {
+    return fixConst(text, spans, SourceSpan(0, static_cast<int>(text.size())));
+}
+
+QString fixConst(const QString &text, const std::vector<SourceSpan> &spans, SourceSpan scope)
+{
     if (spans.empty()) {
         return text;
     }
-    const std::shared_ptr<const dart::SyntaxTree> tree = dart::parseCompilationUnit(text);
+    std::shared_ptr<const dart::SyntaxTree> tree;
+    if (scope.offset > 0 || scope.end() < text.size()) {
+        tree = dart::parseCompilationUnit(text, scope.offset, scope.end());
+        // The part read alone must hold exactly its declarations, cleanly.
+        const auto *part = tree->unit();
+        const bool whole = part && !part->scriptTag() && part->directives().empty() &&
+                           !part->declarations().empty() &&
+                           part->declarations().first()->offset() == scope.offset &&
+                           part->declarations().last()->end() == scope.end() &&
+                           std::none_of(tree->diagnostics().begin(), tree->diagnostics().end(),
+                                        [](const dart::Diagnostic &d) {
+                                            return d.severity == dart::Severity::Error;
+                                        });
+        if (!whole) {
+            tree.reset();
+        }
+    }
+    if (!tree) {
+        tree = dart::parseCompilationUnit(text);
+    }
     const Node *unit = tree ? tree->root() : nullptr;
     if (!unit) {
         return text;

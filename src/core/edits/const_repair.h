@@ -20,6 +20,10 @@ namespace pavlune::core {
 /// `EditException` when the code it has to read around a span nests deeper than the nesting
 /// limit (dart/depth_guard.h): a repair stopped half-way could leave the file broken.
 QString fixConst(const QString &text, const std::vector<SourceSpan> &spans);
+/// The same repair, reading only the part `scope` of `text`: whole top-level declarations that
+/// hold every span, outside which the text parses cleanly. Reads the whole text when that part
+/// does not parse cleanly on its own.
+QString fixConst(const QString &text, const std::vector<SourceSpan> &spans, SourceSpan scope);
 
 /// The constructors (and static calls) that are never constant, as written in a call: the type,
 /// or the type, "." and the constructor name. 34 names, in a fixed order.

@@ -34,6 +34,38 @@ const TeskExpr *argumentExpr(const ExprCall &call, const QString &key)
     return call.namedArg(key);
 }
 
+/// The part of `edited` (`source` after `edits`) that the `const` repair reads: the top-level
+/// declarations of `parsed` (a parse of `source`) that hold every edit strictly inside, or the
+/// whole text.
+SourceSpan repairScope(const ParsedFile *parsed, const QString &source,
+                       const std::vector<SourceEdit> &edits, const QString &edited)
+{
+    const SourceSpan whole(0, static_cast<int>(edited.size()));
+    if (edits.empty() || !parsed || !parsed->problems.empty() ||
+        (parsed->source.constData() != source.constData() && parsed->source != source)) {
+        return whole;
+    }
+    int begin = edits.front().offset;
+    int end = edits.front().offset + edits.front().length;
+    for (const SourceEdit &edit : edits) {
+        begin = std::min(begin, edit.offset);
+        end = std::max(end, edit.offset + edit.length);
+    }
+    const std::vector<SourceSpan> &declarations = parsed->declarations;
+    const auto first = std::find_if(declarations.begin(), declarations.end(),
+                                    [&](SourceSpan d) { return d.end() > begin; });
+    if (first == declarations.end() || first->offset >= begin) {
+        return whole;
+    }
+    const auto last =
+        std::find_if(first, declarations.end(), [&](SourceSpan d) { return d.end() > end; });
+    if (last == declarations.end() || last->offset >= end) {
+        return whole;
+    }
+    const auto delta = static_cast<int>(edited.size() - source.size());
+    return SourceSpan::fromRange(first->offset, last->end() + delta);
+}
+
 } // namespace
 
 CallSite::CallSite(SourceSpan argsSpan, std::vector<CallArg> args)
@@ -132,7 +164,8 @@ const TeskNode &EditContext::node(QStringView id) const
 QString EditContext::finish(const std::vector<SourceEdit> &edits) const
 {
     const AppliedEdits applied = applyEdits(m_source, edits);
-    QString text = fixConst(applied.text, applied.spans);
+    QString text = fixConst(applied.text, applied.spans,
+                            repairScope(m_parsed.get(), m_source, edits, applied.text));
     if (m_wasFormatted) {
         if (std::optional<QString> formatted = m_formatter.tryFormat(text)) {
             text = *std::move(formatted);

@@ -8,8 +8,9 @@
 #include <QHash>
 
 #include <algorithm>
-
+#include <cstring>
 #include <exception>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -258,44 +259,31 @@ void addConstants(const ClassDeclaration *declaration,
     }
 }
 
-} // namespace
-
-std::shared_ptr<const ParsedFile> parseDartFile(const QString &path, const QString &source,
-                                                const QSet<QString> &widgetNames)
+SourceSpan spanOf(const Node *node)
 {
-    return parseDartFile(path, source, widgetNames, *parseCompilationUnit(source));
+    return SourceSpan(node->offset(), node->length());
 }
 
-std::shared_ptr<const ParsedFile> parseDartFile(const QString &path, const QString &source,
-                                                const QSet<QString> &widgetNames,
-                                                const SyntaxTree &tree)
+std::vector<SourceSpan> declarationSpans(const SyntaxTree &tree)
 {
-    auto parsed = std::make_shared<ParsedFile>();
-    parsed->path = path;
-    parsed->source = source;
-
-    for (const Diagnostic &diagnostic : tree.diagnostics()) {
-        if (diagnostic.severity != Severity::Error) {
-            continue;
+    std::vector<SourceSpan> spans;
+    if (const CompilationUnit *unit = tree.unit()) {
+        spans.reserve(unit->declarations().size());
+        for (const CompilationUnitMember *member : unit->declarations()) {
+            spans.push_back(spanOf(member));
         }
-        const LineColumn at = tree.location(diagnostic.offset);
-        parsed->problems.push_back(
-            SyntaxProblem{diagnostic.message, diagnostic.offset, at.line, at.column});
     }
+    return spans;
+}
 
-    const std::vector<const ClassDeclaration *> classes = classDeclarations(tree);
+/// The widget classes among `classes` (the class declarations of a parse of `source`, in order)
+/// read into `out`. `ownNames`: the file's widget classes that `widgetNames` lacks.
+void readClasses(const QString &path, const QString &source, const QSet<QString> &widgetNames,
+                 const QSet<QString> &ownNames,
+                 const std::vector<const ClassDeclaration *> &classes,
+                 std::vector<WidgetClassInfo> &out)
+{
     const QHash<QString, const ClassDeclaration *> states = stateClasses(classes);
-    // The file's own widget classes the project's names lack (a copy of the project's names,
-    // tens of thousands in a large project, would cost more than the parse of a small file).
-    QSet<QString> ownNames;
-    for (const ClassDeclaration *declaration : classes) {
-        if (widgetBase(declaration) != WidgetBase::none) {
-            if (QString name = className(declaration); !widgetNames.contains(name)) {
-                ownNames.insert(std::move(name));
-            }
-        }
-    }
-
     for (const ClassDeclaration *declaration : classes) {
         const WidgetBase base = widgetBase(declaration);
         if (base == WidgetBase::none) {
@@ -304,12 +292,13 @@ std::shared_ptr<const ParsedFile> parseDartFile(const QString &path, const QStri
         WidgetClassInfo info;
         info.name = className(declaration);
         info.path = path;
-        info.span = SourceSpan(declaration->offset(), declaration->length());
+        info.span = spanOf(declaration);
 
         const ClassDeclaration *state =
             base == WidgetBase::stateful ? states.value(info.name) : nullptr;
         if (state) {
             info.stateClassName = className(state);
+            info.stateSpan = spanOf(state);
         }
         const QHash<QString, const MethodDeclaration *> methods =
             methodsOf(state ? state : declaration);
@@ -332,8 +321,438 @@ std::shared_ptr<const ParsedFile> parseDartFile(const QString &path, const QStri
         if (state) {
             addConstants(state, info.constants);
         }
-        parsed->classes.push_back(std::move(info));
+        out.push_back(std::move(info));
     }
+}
+
+// Moving the trees of classes that an edit before them did not touch.
+
+/// A model or node of the text before an edit did not stand where it should after it.
+struct NotMoved
+{
+};
+
+/// Copies of the trees read from one text, moved `delta` positions into `text` (the text after
+/// an edit before them): every part's source must stand at its new place, unchanged.
+class Mover
+{
+public:
+    Mover(const QString &text, int delta) : m_text(text), m_delta(delta) {}
+
+    std::shared_ptr<const TeskNode> tree(const TeskNode &root) { return node(root); }
+
+private:
+    SourceSpan moved(SourceSpan span) const { return {span.offset + m_delta, span.length}; }
+    std::optional<SourceSpan> moved(const std::optional<SourceSpan> &span) const
+    {
+        return span ? std::optional<SourceSpan>(moved(*span)) : std::nullopt;
+    }
+
+    void check(SourceSpan span, QStringView source) const
+    {
+        if (!span.fitsIn(m_text.size()) ||
+            QStringView(m_text).mid(span.offset, span.length) != source) {
+            throw NotMoved{};
+        }
+    }
+
+    ExprOrigin origin(const TeskExpr &expr) const
+    {
+        const SourceSpan span(expr.offset() + m_delta, static_cast<int>(expr.source().size()));
+        check(span, expr.source());
+        return {m_text, span, span.offset};
+    }
+
+    ExprPtr expr(const ExprPtr &model) { return model ? expr(*model) : nullptr; }
+
+    ExprPtr expr(const TeskExpr &model)
+    {
+        ExprOrigin at = origin(model);
+        switch (model.kind()) {
+        case ExprKind::Literal:
+            return std::make_shared<ExprLiteral>(std::move(at), model.as<ExprLiteral>()->value());
+        case ExprKind::Interpolation:
+            return std::make_shared<ExprInterpolation>(std::move(at),
+                                                       model.as<ExprInterpolation>()->text());
+        case ExprKind::Ref:
+            return std::make_shared<ExprRef>(std::move(at), model.as<ExprRef>()->parts());
+        case ExprKind::Call: {
+            const auto *call = model.as<ExprCall>();
+            ExprCallParts parts;
+            parts.type = call->type();
+            parts.ctor = call->ctor();
+            parts.receiver = expr(call->receiver());
+            parts.method = call->method();
+            parts.args.reserve(call->args().size());
+            for (const ExprPtr &arg : call->args()) {
+                parts.args.push_back(expr(arg));
+            }
+            parts.named.reserve(call->named().size());
+            for (const auto &[name, value] : call->named()) {
+                parts.named.emplace_back(name, expr(value));
+            }
+            parts.argsSpan = moved(call->argsSpan());
+            parts.argSpans.reserve(call->argSpans().size());
+            for (const auto &[key, span] : call->argSpans()) {
+                parts.argSpans.emplace_back(key, moved(span));
+            }
+            return std::make_shared<ExprCall>(std::move(at), std::move(parts));
+        }
+        case ExprKind::Property: {
+            const auto *property = model.as<ExprProperty>();
+            return std::make_shared<ExprProperty>(std::move(at), expr(property->targetPtr()),
+                                                  property->name());
+        }
+        case ExprKind::Index: {
+            const auto *index = model.as<ExprIndex>();
+            return std::make_shared<ExprIndex>(std::move(at), expr(index->target()),
+                                               expr(index->index()));
+        }
+        case ExprKind::List: {
+            std::vector<ExprPtr> items;
+            for (const ExprPtr &item : model.as<ExprList>()->items()) {
+                items.push_back(expr(item));
+            }
+            return std::make_shared<ExprList>(std::move(at), std::move(items));
+        }
+        case ExprKind::Arithmetic: {
+            const auto *arithmetic = model.as<ExprArithmetic>();
+            return std::make_shared<ExprArithmetic>(std::move(at), arithmetic->op(),
+                                                    arithmetic->left() ? expr(*arithmetic->left())
+                                                                       : nullptr,
+                                                    expr(arithmetic->right()));
+        }
+        case ExprKind::Conditional: {
+            const auto *conditional = model.as<ExprConditional>();
+            return std::make_shared<ExprConditional>(std::move(at), expr(conditional->condition()),
+                                                     expr(conditional->then()),
+                                                     expr(conditional->otherwise()));
+        }
+        case ExprKind::Function: {
+            const auto *function = model.as<ExprFunction>();
+            return std::make_shared<ExprFunction>(std::move(at), function->params(),
+                                                  function->isAsync(), function->body(),
+                                                  function->isBlock());
+        }
+        case ExprKind::Unknown:
+            return std::make_shared<ExprUnknown>(std::move(at));
+        }
+        throw NotMoved{};
+    }
+
+    std::unique_ptr<TeskNode> node(const TeskNode &from)
+    {
+        TeskNodeFields fields;
+        fields.id = from.id();
+        fields.kind = from.kind();
+        fields.type = from.type();
+        fields.span = moved(from.span());
+        check(fields.span, from.source());
+        fields.file = from.file();
+        fields.text = m_text;
+        fields.props.reserve(from.props().size());
+        for (const TeskProp &prop : from.props()) {
+            fields.props.push_back(
+                {prop.name, moved(prop.argSpan), moved(prop.valueSpan), expr(prop.expr)});
+        }
+        fields.slots.reserve(from.slots().size());
+        for (const TeskSlot &slot : from.slots()) {
+            TeskSlot copy{.name = slot.name,
+                          .isList = slot.isList,
+                          .nodes = {},
+                          .argSpan = moved(slot.argSpan),
+                          .valueSpan = moved(slot.valueSpan),
+                          .listSpan = moved(slot.listSpan),
+                          .builderParams = slot.builderParams,
+                          .listOps = {}};
+            copy.nodes.reserve(slot.nodes.size());
+            for (const auto &child : slot.nodes) {
+                copy.nodes.push_back(node(*child));
+            }
+            for (const ListOp &op : slot.listOps) {
+                copy.listOps.push_back({op.op, op.node ? node(*op.node) : nullptr});
+            }
+            fields.slots.push_back(std::move(copy));
+        }
+        fields.argListSpan = moved(from.argListSpan());
+        fields.label = from.label();
+        fields.isCollectionElement = from.isCollectionElement();
+        fields.animations = from.animations();
+        fields.conditionSpan = moved(from.conditionSpan());
+        return TeskNode::make(std::move(fields));
+    }
+
+    const QString &m_text;
+    int m_delta;
+};
+
+/// The length of the common start of `a` and `b`.
+qsizetype commonHead(QStringView a, QStringView b)
+{
+    const qsizetype limit = std::min(a.size(), b.size());
+    constexpr qsizetype block = 2048;
+    qsizetype at = 0;
+    while (at + block <= limit &&
+           std::memcmp(a.data() + at, b.data() + at, block * sizeof(QChar)) == 0) {
+        at += block;
+    }
+    while (at < limit && a[at] == b[at]) {
+        ++at;
+    }
+    return at;
+}
+
+/// The length of the common end of `a` and `b`.
+qsizetype commonTail(QStringView a, QStringView b)
+{
+    const qsizetype limit = std::min(a.size(), b.size());
+    constexpr qsizetype block = 2048;
+    qsizetype at = 0;
+    while (at + block <= limit &&
+           std::memcmp(a.data() + a.size() - at - block, b.data() + b.size() - at - block,
+                       block * sizeof(QChar)) == 0) {
+        at += block;
+    }
+    while (at < limit && a[a.size() - 1 - at] == b[b.size() - 1 - at]) {
+        ++at;
+    }
+    return at;
+}
+
+bool within(SourceSpan span, int begin, int end)
+{
+    return span.offset >= begin && span.end() <= end;
+}
+
+/// At most this many texts other than the previous one are held by the trees a parse after an
+/// edit shares; past it, the shared trees are copied onto the new text.
+constexpr int sharedTextLimit = 3;
+
+/// The parse of `source` made from `previous` by reading again only the top-level declarations
+/// that differ; null when that cannot give the result of a whole parse.
+std::shared_ptr<const ParsedFile> spliced(const ParsedFile &previous, const QString &source,
+                                          const QSet<QString> &widgetNames)
+{
+    const QString &old = previous.source;
+    if (!previous.problems.empty() || old == source) {
+        return nullptr;
+    }
+    const qsizetype head = commonHead(old, source);
+    const qsizetype tail =
+        std::min(commonTail(old, source), std::min(old.size(), source.size()) - head);
+    const int delta = static_cast<int>(source.size() - old.size());
+    const auto changeBegin = static_cast<int>(head);
+    const auto changeEnd = static_cast<int>(old.size() - tail);
+
+    // The declarations that hold the change, strictly inside: their first and last characters
+    // stay, and with them what the parser makes of the text between declarations.
+    const std::vector<SourceSpan> &declarations = previous.declarations;
+    const auto first = std::find_if(declarations.begin(), declarations.end(),
+                                    [&](SourceSpan d) { return d.end() > changeBegin; });
+    if (first == declarations.end() || first->offset >= changeBegin) {
+        return nullptr;
+    }
+    auto last = first;
+    while (last->end() < changeEnd) {
+        if (++last == declarations.end()) {
+            return nullptr;
+        }
+    }
+    if (last->offset >= changeEnd || last->end() <= changeEnd) {
+        return nullptr;
+    }
+    int begin = first->offset;
+    int end = last->end();
+    // A stateful widget's tree lies in its State class: the two are read together.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const WidgetClassInfo &info : previous.classes) {
+            if (!info.stateSpan) {
+                continue;
+            }
+            const SourceSpan both =
+                SourceSpan::fromRange(std::min(info.span.offset, info.stateSpan->offset),
+                                      std::max(info.span.end(), info.stateSpan->end()));
+            const bool touches = (info.span.offset < end && info.span.end() > begin) ||
+                                 (info.stateSpan->offset < end && info.stateSpan->end() > begin);
+            if (touches && !within(both, begin, end)) {
+                begin = std::min(begin, both.offset);
+                end = std::max(end, both.end());
+                grew = true;
+            }
+        }
+    }
+
+    const std::shared_ptr<const SyntaxTree> tree = parseCompilationUnit(source, begin, end + delta);
+    const CompilationUnit *unit = tree->unit();
+    const bool clean =
+        std::none_of(tree->diagnostics().begin(), tree->diagnostics().end(),
+                     [](const Diagnostic &d) { return d.severity == Severity::Error; });
+    if (!clean || !unit || unit->scriptTag() || !unit->directives().empty() ||
+        unit->declarations().empty() || unit->declarations().first()->offset() != begin ||
+        unit->declarations().last()->end() != end + delta) {
+        return nullptr;
+    }
+
+    // The file's own widget classes that the project's names lack; the edit must keep them.
+    QSet<QString> ownNames;
+    for (const WidgetClassInfo &info : previous.classes) {
+        if (!widgetNames.contains(info.name)) {
+            ownNames.insert(info.name);
+        }
+    }
+    const std::vector<const ClassDeclaration *> classes = classDeclarations(*tree);
+    std::vector<WidgetClassInfo> read;
+    readClasses(previous.path, source, widgetNames, ownNames, classes, read);
+
+    std::vector<const WidgetClassInfo *> before;
+    for (const WidgetClassInfo &info : previous.classes) {
+        if (within(info.span, begin, end)) {
+            before.push_back(&info);
+        }
+    }
+    if (before.size() != read.size()) {
+        return nullptr;
+    }
+    QSet<QString> regionNames;
+    for (size_t i = 0; i < read.size(); ++i) {
+        if (read[i].name != before[i]->name ||
+            read[i].stateClassName != before[i]->stateClassName) {
+            return nullptr;
+        }
+        regionNames.insert(read[i].name);
+    }
+    // A State class here of a widget class elsewhere could become that widget's.
+    for (const QString &widget : stateClasses(classes).keys()) {
+        if (!regionNames.contains(widget) && previous.findClass(widget)) {
+            return nullptr;
+        }
+    }
+
+    auto parsed = std::make_shared<ParsedFile>();
+    parsed->path = previous.path;
+    parsed->source = source;
+    parsed->classes.reserve(previous.classes.size() - before.size() + read.size());
+
+    // The texts that the kept trees hold, the previous one aside.
+    std::vector<const QChar *> held;
+    for (const WidgetClassInfo &info : previous.classes) {
+        if (info.root && info.span.end() <= begin) {
+            const QChar *text = info.root->fileText().constData();
+            if (text != old.constData() &&
+                std::find(held.begin(), held.end(), text) == held.end()) {
+                held.push_back(text);
+            }
+        }
+    }
+    const bool copyKept = held.size() > sharedTextLimit;
+
+    Mover after(source, delta);
+    Mover kept(source, 0);
+    bool placed = false;
+    try {
+        for (const WidgetClassInfo &info : previous.classes) {
+            if (within(info.span, begin, end)) {
+                if (!placed) {
+                    for (WidgetClassInfo &fresh : read) {
+                        parsed->classes.push_back(std::move(fresh));
+                    }
+                    placed = true;
+                }
+                continue;
+            }
+            WidgetClassInfo copy = info;
+            const SourceSpan treeSpan = info.stateSpan ? *info.stateSpan : info.span;
+            if (info.span.offset >= end) {
+                copy.span.offset += delta;
+            }
+            if (info.stateSpan && info.stateSpan->offset >= end) {
+                copy.stateSpan->offset += delta;
+            }
+            if (info.root && treeSpan.offset >= end) {
+                copy.root = after.tree(*info.root);
+            } else if (info.root && copyKept &&
+                       info.root->fileText().constData() != old.constData()) {
+                copy.root = kept.tree(*info.root);
+            }
+            parsed->classes.push_back(std::move(copy));
+        }
+    } catch (const NotMoved &) {
+        return nullptr;
+    } catch (const std::out_of_range &) {
+        return nullptr;
+    }
+    if (!placed) {
+        for (WidgetClassInfo &fresh : read) {
+            parsed->classes.push_back(std::move(fresh));
+        }
+    }
+
+    parsed->declarations.reserve(declarations.size());
+    for (const SourceSpan span : declarations) {
+        if (span.end() <= begin) {
+            parsed->declarations.push_back(span);
+        }
+    }
+    for (const CompilationUnitMember *member : unit->declarations()) {
+        parsed->declarations.push_back(spanOf(member));
+    }
+    for (const SourceSpan span : declarations) {
+        if (span.offset >= end) {
+            parsed->declarations.push_back({span.offset + delta, span.length});
+        }
+    }
+    return parsed;
+}
+
+} // namespace
+
+std::shared_ptr<const ParsedFile> parseDartFile(const QString &path, const QString &source,
+                                                const QSet<QString> &widgetNames)
+{
+    return parseDartFile(path, source, widgetNames, *parseCompilationUnit(source));
+}
+
+std::shared_ptr<const ParsedFile> reparseDartFile(const ParsedFile &previous, const QString &source,
+                                                  const QSet<QString> &widgetNames)
+{
+    if (std::shared_ptr<const ParsedFile> parsed = spliced(previous, source, widgetNames)) {
+        return parsed;
+    }
+    return parseDartFile(previous.path, source, widgetNames);
+}
+
+std::shared_ptr<const ParsedFile> parseDartFile(const QString &path, const QString &source,
+                                                const QSet<QString> &widgetNames,
+                                                const SyntaxTree &tree)
+{
+    auto parsed = std::make_shared<ParsedFile>();
+    parsed->path = path;
+    parsed->source = source;
+
+    for (const Diagnostic &diagnostic : tree.diagnostics()) {
+        if (diagnostic.severity != Severity::Error) {
+            continue;
+        }
+        const LineColumn at = tree.location(diagnostic.offset);
+        parsed->problems.push_back(
+            SyntaxProblem{diagnostic.message, diagnostic.offset, at.line, at.column});
+    }
+
+    const std::vector<const ClassDeclaration *> classes = classDeclarations(tree);
+    // The file's own widget classes the project's names lack (a copy of the project's names,
+    // tens of thousands in a large project, would cost more than the parse of a small file).
+    QSet<QString> ownNames;
+    for (const ClassDeclaration *declaration : classes) {
+        if (widgetBase(declaration) != WidgetBase::none) {
+            if (QString name = className(declaration); !widgetNames.contains(name)) {
+                ownNames.insert(std::move(name));
+            }
+        }
+    }
+
+    readClasses(path, source, widgetNames, ownNames, classes, parsed->classes);
+    parsed->declarations = declarationSpans(tree);
     return parsed;
 }
 

@@ -27,6 +27,15 @@ std::shared_ptr<const ParsedFile> parseDartFile(const QString &path, const QStri
                                                 const QSet<QString> &widgetNames,
                                                 const dart::SyntaxTree &tree);
 
+/// The parse of `source`, a text that differs from `previous.source` only inside some of its
+/// top-level declarations (an edit): those declarations are read again, the classes before them
+/// are shared with `previous` and those after them moved by the change of length. The same
+/// result as `parseDartFile(previous.path, source, widgetNames)` when `previous` was read with
+/// `widgetNames`; that whole parse is what it does when the texts differ elsewhere, the file's
+/// widget classes change their names or State classes, or either text has syntax errors.
+std::shared_ptr<const ParsedFile> reparseDartFile(const ParsedFile &previous, const QString &source,
+                                                  const QSet<QString> &widgetNames);
+
 /// The names of the classes of `source` whose superclass is named `StatelessWidget` or
 /// `StatefulWidget`, in declaration order and each once. Syntax errors are ignored.
 QStringList collectWidgetClassNames(const QString &source);

@@ -46,10 +46,13 @@ struct WidgetClassInfo
     /// The whole class declaration, from its documentation comment or first annotation to its
     /// closing brace.
     SourceSpan span;
-    /// The tree of the value that `build` returns; null when there is no such value.
-    std::unique_ptr<const TeskNode> root;
+    /// The tree of the value that `build` returns; null when there is no such value. A parse
+    /// made after an edit elsewhere in the file shares the tree of the parse before it.
+    std::shared_ptr<const TeskNode> root;
     /// The State class of a stateful widget, when it lies in the same file.
     std::optional<QString> stateClassName;
+    /// The State class's declaration, as `span` is the widget class's.
+    std::optional<SourceSpan> stateSpan;
     /// The parameters of the unnamed constructor, "key" left out.
     std::vector<WidgetParam> params;
     /// Static const and final fields with an initializer, name to initializer source: the
@@ -77,6 +80,9 @@ struct ParsedFile
     std::vector<WidgetClassInfo> classes;
     /// The syntax errors, in the parser's order; empty when the text parses cleanly.
     std::vector<SyntaxProblem> problems;
+    /// Every top-level declaration (class, function, variable, ...), from its documentation
+    /// comment or first annotation to its end, in order; the directives are left out.
+    std::vector<SourceSpan> declarations;
 
     /// The node `id` of the first class named by the id's text before its first "/"; null when
     /// there is no such class, it has no root or the id names no node of its tree.

@@ -438,26 +438,44 @@ bool PagesPanel::readEntries()
             files.push_back(std::move(*old));
             continue;
         }
-        FileEntries next{path, parse, {}};
-        if (parse) {
-            const bool design = core::EditorState::isDesignFile(path);
-            const bool main = isMainFile(path);
-            next.classes.reserve(parse->classes.size());
-            for (const core::WidgetClassInfo &info : parse->classes) {
-                const bool page = (design || main) && info.isPage();
-                const Listed listed = page                       ? Listed::page
-                                      : design && !info.isPage() ? Listed::component
-                                                                 : Listed::no;
-                next.classes.emplace_back(Entry{info.name, path, {}, page}, listed);
+        const bool design = core::EditorState::isDesignFile(path);
+        const bool main = isMainFile(path);
+        const auto listedOf = [&](const core::WidgetClassInfo &info) {
+            if (!design && !main) {
+                return Listed::no;
+            }
+            return info.isPage() ? Listed::page : design ? Listed::component : Listed::no;
+        };
+        // A new parse of the same classes keeps its entries and their labels. The classes are
+        // compared in place (a file may hold thousands); a class whose tree the new parse
+        // shares with the one read before is listed as it was.
+        if (old != nullptr && parse && old->classes.size() == parse->classes.size()) {
+            const bool sameFile = old->parse && old->parse->classes.size() == parse->classes.size();
+            bool same = true;
+            for (size_t i = 0; same && i < parse->classes.size(); ++i) {
+                const core::WidgetClassInfo &info = parse->classes[i];
+                const auto &[entry, listed] = old->classes[i];
+                const bool sharedTree = sameFile && info.root &&
+                                        old->parse->classes[i].root == info.root &&
+                                        old->parse->classes[i].name == info.name;
+                same = entry.name == info.name && (sharedTree || listed == listedOf(info));
+            }
+            if (same) {
+                old->parse = parse;
+                files.push_back(std::move(*old));
+                continue;
             }
         }
-        // A new parse of the same classes keeps its entries and their labels.
-        const bool same =
-            old != nullptr &&
-            std::equal(next.classes.begin(), next.classes.end(), old->classes.begin(),
-                       old->classes.end(), [](const auto &a, const auto &b) {
-                           return a.second == b.second && a.first.name == b.first.name;
-                       });
+        FileEntries next{path, parse, {}};
+        if (parse) {
+            next.classes.reserve(parse->classes.size());
+            for (const core::WidgetClassInfo &info : parse->classes) {
+                const Listed listed = listedOf(info);
+                next.classes.emplace_back(Entry{info.name, path, {}, listed == Listed::page},
+                                          listed);
+            }
+        }
+        const bool same = old != nullptr && !parse && old->classes.empty();
         if (same) {
             old->parse = parse;
             files.push_back(std::move(*old));

@@ -7,6 +7,7 @@
 #include "core/widget_tree/dart_file_parser.h"
 #include "platform/clipboard.h"
 #include "platform/manual_timer_source.h"
+#include "support/parse_description.h"
 #include "support/qt_print.h"
 #include "support/refusal_of.h"
 #include "support/run_task.h"
@@ -713,6 +714,57 @@ TEST_F(WidgetCommandsTest, AnimationArgumentsChangeInPlace)
     EXPECT_EQ(
         controller.widgets().currentAnimations().entries[0].effects[1].arg(u"duration")->source,
         u"300.0.ms"_s);
+}
+
+TEST_F(WidgetCommandsTest, AnEditInOneClassOfAFileReadsAsTheWholeFile)
+{
+    // An edit reads again only the declarations it changed; the parse it gives, and those that
+    // undo and redo give, are those of the whole text.
+    const auto stateless = [](const QString &name, const QString &expression) -> QString {
+        return u"\nclass "_s + name + u" extends StatelessWidget {\n  const "_s + name +
+               u"({super.key});\n\n  @override\n  Widget build(BuildContext context) {\n"
+               u"    return "_s +
+               expression + u";\n  }\n}\n"_s;
+    };
+    loadText(u"import 'package:flutter/material.dart';\n"_s +
+             stateless(u"Home"_s, u"Scaffold(body: Middle())"_s) +
+             u"\nclass Middle extends StatefulWidget {\n  const Middle({super.key});\n\n"
+             u"  @override\n  State<Middle> createState() => _MiddleState();\n}\n\n"
+             u"class _MiddleState extends State<Middle> {\n  @override\n"
+             u"  Widget build(BuildContext context) {\n    return Text('Meio');\n  }\n}\n"_s +
+             stateless(u"Tail"_s, u"Column(children: [Text('Fim')])"_s));
+    const QString original = text();
+    const auto homeTree = state().classes().find(u"Home"_s);
+    ASSERT_TRUE(homeTree);
+    const TeskNode *homeRoot = (*homeTree)->root.get();
+    controller.view().openClass(u"Middle"_s);
+    const auto asRead = [this] {
+        return describeParse(**state().parsed.find(home()));
+    };
+    const auto asWhole = [this] {
+        return describeParse(*parseDartFile(home(), text(), state().widgetNames));
+    };
+
+    controller.widgets().setProp(u"Middle"_s, u"#0"_s, u"'No meio de tudo'"_s);
+    EXPECT_TRUE(text().contains(u"return Text('No meio de tudo');"_s));
+    EXPECT_EQ(asRead(), asWhole());
+    EXPECT_EQ((*state().classes().find(u"Home"_s))->root.get(), homeRoot)
+        << "the class before the edit keeps its tree";
+    EXPECT_EQ(state().current()->name, u"Middle"_s);
+    EXPECT_EQ(state().current()->root->source(), u"Text('No meio de tudo')"_s);
+    EXPECT_EQ((*state().classes().find(u"Tail"_s))->root->source(),
+              u"Column(children: [Text('Fim')])"_s);
+
+    controller.undo();
+    EXPECT_EQ(text(), original);
+    EXPECT_EQ(asRead(), asWhole());
+    EXPECT_EQ(state().current()->root->source(), u"Text('Meio')"_s);
+
+    controller.redo();
+    EXPECT_TRUE(text().contains(u"return Text('No meio de tudo');"_s));
+    EXPECT_EQ(asRead(), asWhole());
+    EXPECT_EQ((*state().classes().find(u"Tail"_s))->root->source(),
+              u"Column(children: [Text('Fim')])"_s);
 }
 
 TEST_F(WidgetCommandsTest, WithoutAClassNothingHappens)

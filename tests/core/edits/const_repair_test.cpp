@@ -39,6 +39,27 @@ QString editAndRepair(const QString &marked, const QString &replacement)
     return fixConst(applied.text, applied.spans);
 }
 
+// As `editAndRepair`, with the page between two other classes and the repair reading only the
+// page's declaration.
+QString editAndRepairPart(const QString &marked, const QString &replacement)
+{
+    const QString before = u"class Before {\n  final a = const [1];\n}\n\n"_s;
+    const QString after = u"\nclass After {}\n"_s;
+    const QString text = before + marked + after;
+    const auto open = static_cast<int>(text.indexOf(u'«'));
+    const auto close = static_cast<int>(text.indexOf(u'»'));
+    QString unmarked = text;
+    unmarked.remove(close, 1);
+    unmarked.remove(open, 1);
+    const AppliedEdits applied =
+        applyEdits(unmarked, {SourceEdit(open, close - open - 1, replacement)});
+    const SourceSpan page = SourceSpan::fromRange(
+        static_cast<int>(before.size()), static_cast<int>(applied.text.size() - after.size() - 1));
+    const QString repaired = fixConst(applied.text, applied.spans, page);
+    EXPECT_TRUE(repaired.startsWith(before) && repaired.endsWith(after));
+    return repaired.mid(before.size(), repaired.size() - before.size() - after.size());
+}
+
 bool parsesCleanly(const QString &text)
 {
     return !pavlune::dart::parseCompilationUnit(text)->hasErrors();
@@ -64,6 +85,8 @@ TEST_P(ConstRepair, RepairsAroundTheEdit)
     const QString result = editAndRepair(inBuild(c.before), c.replacement);
     EXPECT_EQ(result, inBuild(c.expected));
     EXPECT_TRUE(parsesCleanly(result));
+    EXPECT_EQ(editAndRepairPart(inBuild(c.before), c.replacement), inBuild(c.expected))
+        << "reading only the page's declaration";
 }
 
 INSTANTIATE_TEST_SUITE_P(

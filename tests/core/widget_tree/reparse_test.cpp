@@ -1,0 +1,222 @@
+#include "core/widget_tree/dart_file_parser.h"
+
+#include "support/parse_description.h"
+#include "support/qt_print.h"
+
+#include <gtest/gtest.h>
+
+using namespace pavlune::core;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A file of widget classes of every shape the reader knows: a stateful widget beside its State
+// class, one whose State class lies two classes further on, helpers, list operations,
+// animations, conditionals, builders, constants and a top-level function.
+const QString file = uR"(import 'package:flutter/material.dart';
+import '/components/item_widget.dart';
+
+double spacing(double factor) => factor * 8.0;
+
+/// The first card.
+class First extends StatelessWidget {
+  const First({super.key, this.title = 'Primeiro', required this.count});
+
+  final String title;
+  final int count;
+  static const double size = 24.0;
+
+  @override
+  Widget build(BuildContext context) {
+    return Padding(
+      padding: const EdgeInsets.all(8.0),
+      child: Text('Item A', style: TextStyle(fontSize: size)),
+    );
+  }
+}
+
+class Counter extends StatefulWidget {
+  const Counter({super.key});
+
+  @override
+  State<Counter> createState() => _CounterState();
+}
+
+class _CounterState extends State<Counter> {
+  int value = 0;
+
+  @override
+  Widget build(BuildContext context) {
+    return Column(
+      children: [
+        Text('Valor $value'),
+        if (value > 2) const Icon(Icons.add) else const SizedBox(),
+        ...List.generate(3, (i) => Text('$i')),
+        ItemWidget(label: 'x'),
+      ].divide(SizedBox(height: spacing(1.0))),
+    ).animateOnPageLoad(animationsMap['columnOnPageLoadAnimation']!);
+  }
+}
+
+class Far extends StatefulWidget {
+  const Far({super.key});
+
+  @override
+  State<Far> createState() => _FarState();
+}
+
+enum Mode { one, two }
+
+class Middle extends StatelessWidget {
+  const Middle({super.key});
+
+  Widget _header() => Text('Cabeçalho', style: TextStyle(color: Colors.red));
+
+  @override
+  Widget build(BuildContext context) {
+    return ListView.builder(
+      itemCount: 4,
+      itemBuilder: (context, index) => index == 0 ? _header() : Text('Linha $index'),
+    );
+  }
+}
+
+class _FarState extends State<Far> {
+  static const label = 'Longe';
+
+  @override
+  Widget build(BuildContext context) {
+    return Center(child: Text(label, textAlign: TextAlign.center));
+  }
+}
+
+class Last extends StatelessWidget {
+  const Last({super.key});
+
+  @override
+  Widget build(BuildContext context) {
+    return Container(
+      width: 100.0 + 20.0,
+      color: Theme.of(context).primaryColor,
+      child: const Text('Fim'),
+    );
+  }
+}
+)"_s;
+
+const QSet<QString> projectNames{u"ItemWidget"_s};
+
+struct ReparseCase
+{
+    const char *name;
+    // The first occurrence of `find` is replaced by `replacement`.
+    QString find;
+    QString replacement;
+    // The classes whose trees the parse after the edit shares with the one before (those before
+    // the declarations read again); none when the file must be read again whole.
+    QStringList shared;
+};
+
+void PrintTo(const ReparseCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class Reparse : public testing::TestWithParam<ReparseCase>
+{
+};
+
+TEST_P(Reparse, GivesWhatAWholeParseGives)
+{
+    const ReparseCase &c = GetParam();
+    const auto at = file.indexOf(c.find);
+    ASSERT_GE(at, 0) << "the case finds its text";
+    QString edited = file;
+    edited.replace(at, c.find.size(), c.replacement);
+
+    const auto before = parseDartFile(u"lib/f.dart"_s, file, projectNames);
+    ASSERT_TRUE(before->problems.empty());
+    const auto after = reparseDartFile(*before, edited, projectNames);
+    const auto whole = parseDartFile(u"lib/f.dart"_s, edited, projectNames);
+
+    EXPECT_EQ(pavlune::testing::describeParse(*after).join(u'\n'),
+              pavlune::testing::describeParse(*whole).join(u'\n'));
+    for (const WidgetClassInfo &info : after->classes) {
+        const WidgetClassInfo *old = before->findClass(info.name);
+        const bool same = old && old->root && old->root == info.root;
+        EXPECT_EQ(same, c.shared.contains(info.name)) << info.name.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Reparse,
+    testing::Values(
+        // Read again: the edited class; shared: the classes before it; moved: those after.
+        ReparseCase{"TextOfTheFirstClass", u"'Item A'"_s, u"'Item A, maior'"_s, {}},
+        ReparseCase{"TextOfAStateClass", u"'Valor $value'"_s, u"'Total: $value'"_s, {u"First"_s}},
+        ReparseCase{
+            "ShorterTextInTheMiddle", u"'Cabeçalho'"_s, u"'C'"_s, {u"First"_s, u"Counter"_s}},
+        ReparseCase{"StateClassFarFromItsWidget",
+                    u"'Longe'"_s,
+                    u"'Muito longe'"_s,
+                    {u"First"_s, u"Counter"_s}},
+        ReparseCase{"WidgetClassFarFromItsState",
+                    u"const Far({super.key});"_s,
+                    u"const Far({super.key, this.n = 2});\n  final int n;"_s,
+                    {u"First"_s, u"Counter"_s}},
+        ReparseCase{"LastClass",
+                    u"'Fim'"_s,
+                    u"'O fim'"_s,
+                    {u"First"_s, u"Counter"_s, u"Far"_s, u"Middle"_s}},
+        ReparseCase{
+            "AnEnumBetween", u"one, two"_s, u"one, two, three"_s, {u"First"_s, u"Counter"_s}},
+        ReparseCase{"TheFunctionBeforeTheClasses", u"factor * 8.0"_s, u"factor * 16.0"_s, {}},
+        ReparseCase{"ANodeAdded",
+                    u"ItemWidget(label: 'x'),"_s,
+                    u"ItemWidget(label: 'x'),\n        Text('Novo'),"_s,
+                    {u"First"_s}},
+        ReparseCase{"AStatefulWidgetWithoutItsState",
+                    u"class Last extends StatelessWidget"_s,
+                    u"class Last extends StatefulWidget"_s,
+                    {u"First"_s, u"Counter"_s, u"Far"_s, u"Middle"_s}},
+        // Read whole.
+        ReparseCase{"AnImport", u"item_widget.dart"_s, u"item.dart"_s, {}},
+        ReparseCase{"AClassRenamed", u"class Middle extends"_s, u"class Centre extends"_s, {}},
+        ReparseCase{"AStateClassForAWidgetElsewhere",
+                    u"int value = 0;"_s,
+                    u"int value = 0;\n}\n\nclass _Other extends State<Last> {"_s,
+                    {}},
+        ReparseCase{
+            "ADocumentationCommentEnded", u"/// The first card."_s, u"// The first card."_s, {}},
+        ReparseCase{"TextBetweenDeclarations", u"}\n\nenum"_s, u"}\n\n// Modos.\nenum"_s, {}},
+        ReparseCase{"ASyntaxError", u"'Cabeçalho'"_s, u"'Cabeçalho"_s, {}},
+        ReparseCase{"AClassSplitInTwo",
+                    u"  static const label = 'Longe';"_s,
+                    u"}\n\nclass Extra extends StatelessWidget {"_s,
+                    {}}));
+
+TEST(Reparse, AChainOfEditsKeepsAFewTextsAlive)
+{
+    // Edits that walk down the file, each reading one class again: the classes before it
+    // keep the trees of older parses, and with them older texts, up to a bound.
+    QString text = u"import 'package:flutter/material.dart';\n"_s;
+    for (int i = 0; i < 12; ++i) {
+        text += u"\nclass C%1 extends StatelessWidget {\n  const C%1({super.key});\n\n"
+                u"  @override\n  Widget build(BuildContext context) {\n"
+                u"    return Text('t%1');\n  }\n}\n"_s.arg(i);
+    }
+    std::shared_ptr<const ParsedFile> parse = parseDartFile(u"lib/c.dart"_s, text, {});
+    for (int i = 0; i < 12; ++i) {
+        text.replace(u"'t%1'"_s.arg(i), u"'novo %1'"_s.arg(i));
+        parse = reparseDartFile(*parse, text, {});
+        EXPECT_EQ(pavlune::testing::describeParse(*parse),
+                  pavlune::testing::describeParse(*parseDartFile(u"lib/c.dart"_s, text, {})));
+        QSet<const QChar *> texts;
+        for (const WidgetClassInfo &info : parse->classes) {
+            texts.insert(info.root->fileText().constData());
+        }
+        EXPECT_LE(texts.size(), 5) << "after edit " << i;
+    }
+}
+
+} // namespace
