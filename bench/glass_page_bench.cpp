@@ -283,6 +283,14 @@ struct Page
     }
 };
 
+// How much of the last frame was painted again, and how many frames painted only a part.
+void paintedCounters(benchmark::State &state, const engine::View &view)
+{
+    state.counters["painted"] =
+        double(view.lastPaintedPixels()) / double(view.image().width() * view.image().height());
+    state.counters["partial"] = view.partialFrames();
+}
+
 void BM_GlassPagePaint(benchmark::State &state)
 {
     ensureApplication();
@@ -336,6 +344,7 @@ void BM_GlassPageEditOnCard(benchmark::State &state)
     for (auto _ : state) {
         page.show(parsePage(u"Título %1"_s.arg(round++ % 7)));
     }
+    paintedCounters(state, page.view);
 }
 BENCHMARK(BM_GlassPageEditOnCard)->Unit(benchmark::kMillisecond);
 
@@ -348,6 +357,7 @@ void BM_GlassPageEditBeneath(benchmark::State &state)
     for (auto _ : state) {
         page.show(parsePage(u"Cartão 0"_s, u"0xFF4B39%1"_s.arg(16 + round++ % 7 * 16, 2, 16)));
     }
+    paintedCounters(state, page.view);
 }
 BENCHMARK(BM_GlassPageEditBeneath)->Unit(benchmark::kMillisecond);
 

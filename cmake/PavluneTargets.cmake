@@ -18,6 +18,7 @@ set(PAVLUNE_UNITY_ALONE
   src/core/editor/editor_controller_analysis.cpp
   src/core/editor/page_commands.cpp
   src/core/editor/theme_commands.cpp
+  src/core/widget_tree/dart_file_parser.cpp
   src/features/flows/step_forms.cpp
   src/features/interpreter/builders_flutterflow.cpp
   src/features/project_pages/supabase_page.cpp
@@ -157,11 +158,11 @@ function(pavlune_test_suite name dir)
   target_link_libraries(${name} PRIVATE pavlune_test_support GTest::gtest GTest::gmock
     GTest::gtest_main ${ARGN})
   pavlune_target_defaults(${name})
-  if(PAVLUNE_UNITY_TESTS)
+  if(name IN_LIST PAVLUNE_UNITY_APART_SUITES)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  elseif(PAVLUNE_UNITY_TESTS OR CMAKE_UNITY_BUILD)
     # Most of a suite's compile time goes to reading the same headers again for each file;
-    # eight files compiled as one unit take about a fifth of the CPU time. Not yet on in
-    # scripts/test: in the order the unity build runs them, one features test waits on fades
-    # that an earlier test has left stalled.
+    # eight files compiled as one unit take about a fifth of the CPU time.
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     foreach(file ${sources})
       file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${file})
@@ -177,6 +178,12 @@ function(pavlune_test_suite name dir)
       "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${PAVLUNE_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
   endforeach()
 endfunction()
+
+# The suites kept out of the unity build. features_tests: in the order a unity build registers
+# its cases, the rail's fade test runs after the native splash test, and from then on no
+# animation of the process advances (Qt's animation driver stops ticking once that test's page
+# has been destroyed with its busy bar running); in the usual order they pass.
+set(PAVLUNE_UNITY_APART_SUITES features_tests)
 
 # The test files compiled on their own in the unity build of the suites: each defines helpers
 # or aliases under the names of a neighbour's.

@@ -259,9 +259,24 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
     const bool afterSplitTarget = assigned && operatorSplit && call && call->isCascaded() &&
                                   cascadeAllowsInline(node) && canBlockSplit(target) &&
                                   (functionArgument || callSplits);
+    // In parentheses before a chain (from 3.8) the target rather splits than the section moves
+    // to its own line, the chain staying on the target's last line (the split costs more
+    // than the target's arguments and the span around them):
+    //
+    //     return (newBuiltValueToStringHelper(
+    //       r'BuildTargetRequest',
+    //     )..add('target', target)).toString();
+    const auto *parenthesized = dyn_cast<ParenthesizedExpression>(node.parent());
+    const Node *selector = parenthesized ? parenthesized->parent() : nullptr;
+    const bool chainTarget = versionAtLeast(3, 8) && selector && canBlockSplit(target, true) &&
+                             ((isa<MethodInvocation>(selector) &&
+                               cast<MethodInvocation>(selector)->target() == parenthesized) ||
+                              (isa<PropertyAccess>(selector) &&
+                               cast<PropertyAccess>(selector)->target() == parenthesized));
     Rule *rule = afterSplitTarget ? m_arena.rule<CascadeAfterOperatorRule>(functionArgument, true)
-                 : cascadeAllowsInline(node) && !functionArgument ? m_arena.rule<Rule>()
-                                                                  : m_arena.hardRule();
+                 : cascadeAllowsInline(node) && !functionArgument
+                     ? m_arena.rule<Rule>(chainTarget ? cost::Normal + 2 : cost::Normal)
+                     : m_arena.hardRule();
     if (!targetSplitsAlone) {
         builder->startLazyRule(rule);
     }

@@ -257,6 +257,18 @@ void TallWalk::visitConditionalExpression(const ConditionalExpression &node)
         token(operator_);
         space();
         const std::size_t first = builder->chunks().size();
+        // A cascade of several sections in parentheses indents its sections from the
+        // branch's line, as a block would:
+        //
+        //     kIsWeb
+        //         ? (paints
+        //             ..rrect()
+        //             ..circle(color: hoverColor))
+        //         : (paints..circle(color: hoverColor)),
+        const auto *parenthesized = dyn_cast<ParenthesizedExpression>(operand);
+        const auto *cascade =
+            parenthesized ? dyn_cast<CascadeExpression>(parenthesized->expression()) : nullptr;
+        bool cascadeBlock = cascade && cascade->cascadeSections().size() > 1;
         visit(operand);
         if (branchIndent) {
             // Blocks indent from the branch's line already, and their closing brackets
@@ -264,7 +276,9 @@ void TallWalk::visitConditionalExpression(const ConditionalExpression &node)
             // call of a chain) indents like the rest of the branch.
             const auto &chunks = builder->chunks();
             for (std::size_t i = first; i < chunks.size(); ++i) {
-                if (!chunks[i]->isBlock) {
+                if (!chunks[i]->isBlock ||
+                    (cascadeBlock && !chunks[i]->argument && !chunks[i]->children.empty())) {
+                    cascadeBlock = cascadeBlock && !chunks[i]->isBlock;
                     chunks[i]->extraIndent += indent::Block;
                 }
             }

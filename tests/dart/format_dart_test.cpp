@@ -1208,6 +1208,23 @@ INSTANTIATE_TEST_SUITE_P(
              "\n    Invocation invocation,\n  ) {\n    return null;\n  });\n  when(\n"
              "    git.runCommand(any, throwOnError: anyNamed('throwOnError'), extra: true),\n"
              "  ).thenAnswer((Invocation invocation) {\n    return null;\n  });\n}\n"},
+        // From 3.8 a cascade of several sections in parentheses in a conditional's branch
+        // indents its sections past the branch's operator.
+        Case{"tallParenthesizedCascadeInBranchIndentsPastTheOperator",
+             "// @dart=3.10\nvoid f() {\n"
+             "  expect(kIsWeb ? (paints..rrect()..circle(color: hoverColor)) : (paints..circle"
+             "(color: hoverColor)));\n}\n",
+             "// @dart=3.10\nvoid f() {\n  expect(\n    kIsWeb\n        ? (paints\n"
+             "            ..rrect()\n            ..circle(color: hoverColor))\n"
+             "        : (paints..circle(color: hoverColor)),\n  );\n}\n"},
+        // From 3.8 a cascade of one section on a call, in parentheses before a chain, splits
+        // inside the call's arguments, the section and the chain after the closing bracket.
+        Case{"tallParenthesizedCascadeBeforeChainSplitsItsTargetCall",
+             "// @dart=3.10\nString f() {\n"
+             "  return (newBuiltValueToStringHelper(r'BuildTargetRequest')..add('target', targ"
+             "et)).toString();\n}\n",
+             "// @dart=3.10\nString f() {\n  return (newBuiltValueToStringHelper(\n"
+             "    r'BuildTargetRequest',\n  )..add('target', target)).toString();\n}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",

@@ -399,28 +399,37 @@ const QImage &CanvasView::pageImage(double devicePixelRatio)
     const QRect covered = visible.isEmpty() ? QRect()
                                             : visible.adjusted(-margin, -margin, margin, margin) &
                                                   wholePagePixels(devicePixelRatio);
+    // The frame's rounded corners, less its border, clip the page.
+    const double corner = std::max(0.0, m_canvas.state().frameRadius() - 3);
+    const QSizeF content = contentSize();
+    // The same part of the page at the same scale and clip: the view paints what changed.
+    const bool kept = !m_pageImage.isNull() && m_pageImage.size() == covered.size() &&
+                      scale == m_pageImageScale && covered == m_pageImageRect &&
+                      corner == m_pageImageCorner && content == m_pageImageContent;
     if (m_pageImage.size() != covered.size()) {
         m_pageImage = QImage(covered.size(), QImage::Format_ARGB32_Premultiplied);
     }
-    m_pageImage.fill(Qt::transparent);
+    if (!kept) {
+        m_pageImage.fill(Qt::transparent);
+    }
     if (!m_pageImage.isNull()) {
         QPainter painter(&m_pageImage);
         // A whole-pixel shift of the page's own image: the pixels are those of the whole page.
         painter.translate(-covered.topLeft());
         painter.scale(scale, scale);
-        // The frame's rounded corners, less its border, clip the page.
-        const double corner = std::max(0.0, m_canvas.state().frameRadius() - 3);
         QPainterPath clip;
-        clip.addRoundedRect(QRectF(QPointF(0, 0), contentSize()), corner, corner);
+        clip.addRoundedRect(QRectF(QPointF(0, 0), content), corner, corner);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setClipPath(clip);
-        m_view->drawFrame(painter);
+        m_view->drawFrame(painter, kept);
     } else {
         m_view->layoutFrame();
     }
     m_pageImage.setDevicePixelRatio(devicePixelRatio);
     m_pageImageScale = scale;
     m_pageImageRect = covered;
+    m_pageImageCorner = corner;
+    m_pageImageContent = content;
     m_pageImageStale = false;
     ++m_pageRenders;
     return m_pageImage;

@@ -230,6 +230,9 @@ private:
     double m_pageImageScale = 0;
     /// The part of the whole page's image that m_pageImage holds.
     QRect m_pageImageRect;
+    /// The page's clip when the image was drawn: the content's size and the corners' radius.
+    QSizeF m_pageImageContent;
+    double m_pageImageCorner = -1;
     int m_pageRenders = 0;
     bool m_pageImageStale = true;
     QPixmap m_base;

@@ -2,6 +2,7 @@
 
 #include "base/per_thread.h"
 #include "toolkit/engine/render_object.h"
+#include "toolkit/engine/view.h"
 
 #include <QImage>
 #include <QPaintDevice>
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace pavlune::engine {
@@ -619,15 +621,132 @@ void backdropBlurInto(const QImage &source, const QRect &region, double sigmaX, 
     releaseScratch();
 }
 
+// Draws the kept blurred pixels over their region, replacing what was there.
+void drawBlurred(QPainter &painter, const BackdropBlurCache &kept)
+{
+    const QRect &region = kept.region;
+    painter.save();
+    painter.resetTransform();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // In bands of fewer rows than Qt hands to its thread pool (96), as shadows are drawn.
+    constexpr int kBand = 64;
+    for (int row = 0; row < region.height(); row += kBand) {
+        const int rows = std::min(kBand, region.height() - row);
+        painter.drawImage(QPoint(region.x(), region.y() + row), kept.blurred,
+                          QRect(0, row, region.width(), rows));
+    }
+    painter.restore();
+}
+
 } // namespace
 
 PaintingContext::PaintingContext(QPainter &painter) : m_painter(&painter) {}
 
+PaintingContext::PaintingContext(QPainter &painter, PipelineOwner &owner, std::uint64_t frame,
+                                 std::optional<QRect> damage, const QRect &clip)
+    : m_painter(&painter), m_owner(&owner), m_frame(frame), m_damage(damage), m_clip(clip)
+{
+}
+
+QRect PaintingContext::clipOf(QPainter &painter)
+{
+    return reachableDeviceRect(painter);
+}
+
+PaintingContext::PaintingContext(PaintingContext &outer, QPainter &layer, QPoint origin)
+    : m_painter(&layer), m_owner(outer.m_owner), m_frame(outer.m_frame),
+      m_origin(outer.m_origin + origin), m_current(outer.m_current), m_failed(outer.m_failed)
+{
+    QPaintDevice *device = layer.device();
+    m_clip = QRect(m_origin, QSize(device != nullptr ? device->width() : 0,
+                                   device != nullptr ? device->height() : 0)) &
+             outer.m_clip;
+}
+
 void PaintingContext::paintChild(RenderBox &child, Offset offset)
 {
-    if (child.hasSize()) {
-        child.paint(*this, offset);
+    if (!child.hasSize()) {
+        return;
     }
+    if (m_frame == 0) {
+        child.paint(*this, offset);
+        return;
+    }
+    // Where the child's coordinates lie in the frame's device pixels, and what it may touch
+    // there (a pixel more on each side for smoothed edges).
+    const QTransform transform = QTransform::fromTranslate(offset.dx, offset.dy) *
+                                 m_painter->worldTransform() *
+                                 QTransform::fromTranslate(m_origin.x(), m_origin.y());
+    const QRect reach =
+        transform.mapRect(child.keptPaintExtent()).toAlignedRect().adjusted(-2, -2, 2, 2);
+    RenderObject::PaintRecord &record = child.m_paintRecord;
+    if (m_damage) {
+        if (!child.m_subtreeNeedsPaint && record.frame != 0 && record.transform == transform &&
+            !reach.intersects(*m_damage)) {
+            // Its pixels stay; its subtree's records stay true.
+            record.frame = m_frame;
+            return;
+        }
+        if (child.m_needsPaint && !m_damage->contains(reach & m_clip) &&
+            !(reach & m_clip).isEmpty()) {
+            *m_failed = true;
+        }
+    }
+    const bool keptPlace =
+        record.frame != 0 && record.transform == transform && record.clip == m_clip;
+    record.transform = transform;
+    record.clip = m_clip;
+    record.rect = reach & m_clip;
+    record.frame = m_frame;
+    RenderObject *outer = m_current;
+    const bool outerKeptPlace = m_currentKeptPlace;
+    m_current = &child;
+    m_currentKeptPlace = keptPlace;
+    child.paint(*this, offset);
+    m_current = outer;
+    m_currentKeptPlace = outerKeptPlace;
+    child.m_needsPaint = false;
+    // A child this one did not paint has no pixels in the frame: its record is void, and its
+    // own flag no longer holds this one's up.
+    child.visitChildren([this](RenderBox &grandchild) {
+        if (grandchild.m_paintRecord.frame != m_frame) {
+            grandchild.m_paintRecord.frame = 0;
+            grandchild.m_subtreeNeedsPaint = false;
+        }
+    });
+    child.m_subtreeNeedsPaint = false;
+}
+
+void PaintingContext::withClipBounds(const QRectF &rect, const std::function<void()> &paint)
+{
+    if (m_frame == 0) {
+        paint();
+        return;
+    }
+    const QRect outer = m_clip;
+    m_clip &= m_painter->worldTransform()
+                  .mapRect(rect)
+                  .toAlignedRect()
+                  .adjusted(-1, -1, 1, 1)
+                  .translated(m_origin);
+    paint();
+    m_clip = outer;
+}
+
+bool PaintingContext::cutByDamage(const QRect &rect) const
+{
+    if (!m_damage || rect.isEmpty()) {
+        return false;
+    }
+    const QRect &damage = *m_damage;
+    const QRect device(QPoint(0, 0),
+                       m_painter->device() != nullptr
+                           ? QSize(m_painter->device()->width(), m_painter->device()->height())
+                           : QSize());
+    return (rect.left() <= damage.left() && damage.left() > device.left()) ||
+           (rect.top() <= damage.top() && damage.top() > device.top()) ||
+           (rect.right() >= damage.right() && damage.right() < device.right()) ||
+           (rect.bottom() >= damage.bottom() && damage.bottom() < device.bottom());
 }
 
 void PaintingContext::pushClipRect(Offset offset, const QRectF &clip, toolkit::Clip behavior,
@@ -640,8 +759,9 @@ void PaintingContext::pushClipRect(Offset offset, const QRectF &clip, toolkit::C
     // A rectangle clips the same with or without smoothing wherever its edges fall on pixel
     // edges; QPainter's rectangle clip serves both.
     m_painter->save();
-    m_painter->setClipRect(clip.translated(offset.dx, offset.dy), Qt::IntersectClip);
-    paint(*this, offset);
+    const QRectF translated = clip.translated(offset.dx, offset.dy);
+    m_painter->setClipRect(translated, Qt::IntersectClip);
+    withClipBounds(translated, [&] { paint(*this, offset); });
     m_painter->restore();
 }
 
@@ -678,7 +798,7 @@ void PaintingContext::paintClipped(Offset offset, const QPainterPath &clip, tool
     } else {
         m_painter->setClipPath(path, Qt::IntersectClip);
     }
-    paint(*this, offset);
+    withClipBounds(path.boundingRect(), [&] { paint(*this, offset); });
     m_painter->restore();
 }
 
@@ -700,10 +820,18 @@ void PaintingContext::pushOpacity(Offset offset, int alpha, const PaintCallback 
                       .toAlignedRect()
                       .adjusted(-1, -1, 1, 1);
     }
+    if (m_frame != 0) {
+        if (cutByDamage(bounds)) {
+            *m_failed = true;
+        }
+        if (m_current != nullptr && m_owner != nullptr) {
+            m_owner->noteLayer(*m_current, nullptr);
+        }
+    }
     withLayer(
         *m_painter, bounds,
         [&](QPainter &layer) {
-            PaintingContext inner(layer);
+            PaintingContext inner(*this, layer, bounds.topLeft());
             paint(inner, offset);
         },
         [&](QPainter &outer, const QImage &layer) {
@@ -727,6 +855,19 @@ void PaintingContext::pushBackdropBlur(Offset offset, double sigmaX, double sigm
                                        const PaintCallback &paint, BackdropBlurCache *cache)
 {
     QImage *target = imageOf(*m_painter);
+    // Drawn again where the damage reaches it, from the kept pixels, when nothing beneath it
+    // changed and it stayed in place: its region is the kept one (the painter's clip, cut by
+    // the damage, no longer tells it).
+    if (cache != nullptr && m_damage && target != nullptr &&
+        std::exchange(cache->unchangedBeneath, false) && m_currentKeptPlace &&
+        cache->origin == m_origin && !cache->blurred.isNull()) {
+        if (m_current != nullptr && m_owner != nullptr) {
+            m_owner->noteLayer(*m_current, cache);
+        }
+        drawBlurred(*m_painter, *cache);
+        paint(*this, offset);
+        return;
+    }
     const QRect region = reachableDeviceRect(*m_painter);
     if (target != nullptr && (sigmaX > 0 || sigmaY > 0) && !region.isEmpty()) {
         // Sigmas are logical pixels: scaled by the transform's scale on each axis.
@@ -740,6 +881,15 @@ void PaintingContext::pushBackdropBlur(Offset offset, double sigmaX, double sigm
         const QRect source = region.adjusted(-marginX, -marginY, marginX, marginY) & target->rect();
         BackdropBlurCache once;
         BackdropBlurCache &kept = cache != nullptr ? *cache : once;
+        if (m_frame != 0 && cache != nullptr && m_current != nullptr && m_owner != nullptr) {
+            m_owner->noteLayer(*m_current, cache);
+        }
+        kept.unchangedBeneath = false;
+        if (m_damage && (cutByDamage(region) || !m_damage->contains(source))) {
+            // The pixels beneath are not all painted again: a whole frame follows.
+            *m_failed = true;
+        }
+        kept.origin = m_origin;
         // The pixels beneath read in place (a premultiplied surface) or as a premultiplied copy.
         const bool inPlace = target->format() == QImage::Format_ARGB32_Premultiplied;
         const QImage beneath =
@@ -757,17 +907,7 @@ void PaintingContext::pushBackdropBlur(Offset offset, double sigmaX, double sigm
             backdropBlurInto(beneath, region.translated(-source.topLeft()), deviceSigmaX,
                              deviceSigmaY, kept.blurred);
         }
-        m_painter->save();
-        m_painter->resetTransform();
-        m_painter->setCompositionMode(QPainter::CompositionMode_Source);
-        // In bands of fewer rows than Qt hands to its thread pool (96), as shadows are drawn.
-        constexpr int kBand = 64;
-        for (int row = 0; row < region.height(); row += kBand) {
-            const int rows = std::min(kBand, region.height() - row);
-            m_painter->drawImage(QPoint(region.x(), region.y() + row), kept.blurred,
-                                 QRect(0, row, region.width(), rows));
-        }
-        m_painter->restore();
+        drawBlurred(*m_painter, kept);
     }
     paint(*this, offset);
 }

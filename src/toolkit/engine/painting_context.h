@@ -15,7 +15,9 @@
 namespace pavlune::engine {
 
 class RenderBox;
+class RenderObject;
 class PaintingContext;
+class PipelineOwner;
 
 /// What a backdrop blur painted last, kept by the backdrop's render object: while its place, its
 /// sigmas and the pixels beneath it are the same, the next paint draws the kept pixels again.
@@ -30,6 +32,11 @@ struct BackdropBlurCache
     /// first paint more than it saved), and the blurred pixels of `region`.
     std::uint64_t beneath = 0;
     QImage blurred;
+    /// Where the device's pixel (0, 0) lies in the frame (a backdrop inside a layer).
+    QPoint origin;
+    /// Set for one frame that repaints only what changed, when nothing painted before the
+    /// backdrop changed within `source`: the kept pixels are drawn without reading those beneath.
+    bool unchangedBeneath = false;
 };
 
 /// Paints a part of the tree at an offset (in the coordinates the context's canvas has then).
@@ -41,8 +48,25 @@ class PaintingContext
 {
 public:
     explicit PaintingContext(QPainter &painter);
+    /// A context that records where each box paints in frame number `frame` (see
+    /// RenderObject::PaintRecord) and lists the boxes that paint layers with `owner`. With
+    /// `damage` (device pixels, to which the painter is clipped), the boxes that cannot reach
+    /// it and did not change are not painted. `clip`: the device pixels the painter's clip left
+    /// before the damage cut it (see clipOf).
+    PaintingContext(QPainter &painter, PipelineOwner &owner, std::uint64_t frame,
+                    std::optional<QRect> damage, const QRect &clip);
+    /// The device pixels `painter` can reach within its clip.
+    static QRect clipOf(QPainter &painter);
+
+    PaintingContext(const PaintingContext &) = delete;
+    PaintingContext &operator=(const PaintingContext &) = delete;
 
     QPainter &canvas() { return *m_painter; }
+
+    /// Whether a paint limited to the damage could not give the pixels of a whole paint (a
+    /// layer or backdrop the damage cut, a changed box painting outside it): the frame must be
+    /// painted whole.
+    bool failed() const { return *m_failed; }
 
     /// Paints `child` (laid out) at `offset`.
     void paintChild(RenderBox &child, Offset offset);
@@ -72,8 +96,29 @@ public:
 private:
     void paintClipped(Offset offset, const QPainterPath &clip, toolkit::Clip behavior,
                       const PaintCallback &paint);
+    /// A context over a layer's painter whose device pixel (0, 0) is `origin` in the frame,
+    /// recording as `outer` does; the layer is painted whole.
+    PaintingContext(PaintingContext &outer, QPainter &layer, QPoint origin);
+    /// Narrows the kept clip bounds to `rect` (in the painter's coordinates) while `paint` runs.
+    void withClipBounds(const QRectF &rect, const std::function<void()> &paint);
+    /// Whether `rect` (device pixels) reaches an edge of the damage that is not the device's:
+    /// then the damage may have cut it.
+    bool cutByDamage(const QRect &rect) const;
 
     QPainter *m_painter;
+    PipelineOwner *m_owner = nullptr;
+    /// 0: nothing is recorded.
+    std::uint64_t m_frame = 0;
+    std::optional<QRect> m_damage;
+    /// The device pixels the clips leave (a superset), and the device's origin, in the frame.
+    QRect m_clip;
+    QPoint m_origin;
+    /// The box whose paint runs.
+    RenderObject *m_current = nullptr;
+    /// The box whose paint runs has the place and clip it had in the last frame.
+    bool m_currentKeptPlace = false;
+    bool m_ownFailed = false;
+    bool *m_failed = &m_ownFailed;
 };
 
 /// What a blur reads beyond the image's edges.

@@ -1,5 +1,6 @@
 #include "toolkit/engine/render_object.h"
 
+#include "base/per_thread.h"
 #include "toolkit/engine/painting_context.h"
 #include "toolkit/engine/view.h"
 
@@ -81,12 +82,29 @@ void RenderObject::markNeedsLayout()
     if (at->m_owner != nullptr) {
         at->m_owner->requestLayout(*at);
     }
+    // What changed is this box's own: its layout may keep its size and place and still paint
+    // otherwise (a text of the same size).
+    markNeedsPaint();
 }
 
 void RenderObject::markNeedsPaint()
 {
+    m_needsPaint = true;
+    markSubtreeNeedsPaint();
     if (m_owner != nullptr) {
         m_owner->requestVisualUpdate();
+    }
+}
+
+void RenderObject::markSubtreeNeedsPaint()
+{
+    // A box whose flag is up and whose extent is stale has its ancestors in the same state.
+    for (RenderObject *at = this; at != nullptr; at = at->m_parent) {
+        if (at != this && at->m_subtreeNeedsPaint && !at->m_extentKept) {
+            break;
+        }
+        at->m_subtreeNeedsPaint = true;
+        at->m_extentKept = false;
     }
 }
 
@@ -105,11 +123,17 @@ void RenderObject::adoptChild(RenderBox &child)
     if (m_owner != nullptr) {
         child.attach(*m_owner);
     }
+    child.markSubtreeNeedsPaint();
     markNeedsLayout();
 }
 
 void RenderObject::dropChild(RenderBox &child)
 {
+    // The pixels the child painted are painted again without it.
+    if (m_owner != nullptr && child.m_paintRecord.frame != 0) {
+        m_owner->addDamage(child.m_paintRecord.rect);
+    }
+    markNeedsPaint();
     if (child.m_owner != nullptr) {
         child.detach();
     }
@@ -129,6 +153,20 @@ void RenderBox::layout(const BoxConstraints &constraints, bool parentUsesSize)
         boundary == m_relayoutBoundary) {
         return;
     }
+    // A layout that keeps the constraints, the size and the children where they were changes
+    // no pixel of this box's own: what changed below marks itself.
+    const bool hadLayout = m_hasSize && normalized == m_constraints;
+    const Size oldSize = m_size;
+    // The children's places before the layout, for every layout running on the thread.
+    static PerThread<std::vector<std::pair<const RenderBox *, Offset>>> places;
+    std::vector<std::pair<const RenderBox *, Offset>> &placesStack = places.get();
+    const std::size_t placesFrom = placesStack.size();
+    if (hadLayout) {
+        visitChildren([&](RenderBox &child) {
+            placesStack.emplace_back(
+                &child, child.parentData() != nullptr ? child.parentData()->offset : Offset{});
+        });
+    }
     m_constraints = normalized;
     m_relayoutBoundary = boundary;
     if (sizedByParent()) {
@@ -139,7 +177,28 @@ void RenderBox::layout(const BoxConstraints &constraints, bool parentUsesSize)
               saneExtent(m_size.height, m_constraints.minHeight, m_constraints.maxHeight)};
     m_hasSize = true;
     m_needsLayout = false;
-    markNeedsPaint();
+    bool same = hadLayout && m_size == oldSize;
+    if (same) {
+        std::size_t at = placesFrom;
+        visitChildren([&](RenderBox &child) {
+            const Offset offset =
+                child.parentData() != nullptr ? child.parentData()->offset : Offset{};
+            if (at >= placesStack.size() || placesStack[at].first != &child ||
+                !(placesStack[at].second == offset)) {
+                same = false;
+            }
+            ++at;
+        });
+        same = same && at == placesStack.size();
+    }
+    placesStack.resize(placesFrom);
+    if (same) {
+        if (m_owner != nullptr) {
+            m_owner->requestVisualUpdate();
+        }
+    } else {
+        markNeedsPaint();
+    }
 }
 
 void RenderBox::layoutAgain()
@@ -250,9 +309,18 @@ QRectF RenderBox::paintExtent() const
         }
         QTransform transform;
         applyPaintTransform(child, transform);
-        extent = extent.united(transform.mapRect(child.paintExtent()));
+        extent = extent.united(transform.mapRect(child.keptPaintExtent()));
     });
     return extent;
+}
+
+QRectF RenderBox::keptPaintExtent()
+{
+    if (!m_extentKept) {
+        m_keptExtent = paintExtent();
+        m_extentKept = true;
+    }
+    return m_keptExtent;
 }
 
 Offset RenderBox::localToGlobal(Offset point, const RenderBox *ancestor) const

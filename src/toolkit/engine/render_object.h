@@ -5,8 +5,10 @@
 #include "toolkit/engine/hit_test.h"
 #include "toolkit/enum_value.h"
 
+#include <QRect>
 #include <QTransform>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -72,8 +74,25 @@ public:
     /// This box needs a new layout: it and its ancestors up to the nearest relayout boundary
     /// are laid out in the next frame.
     void markNeedsLayout();
-    /// The next frame paints again.
+    /// What this box paints changed: the next frame paints it (and what its pixels touch) again.
     void markNeedsPaint();
+    /// Whether this box's own painting changed since it was last painted.
+    bool needsPaint() const { return m_needsPaint; }
+
+    /// Where a box was painted last, in the device pixels of the frame: what lets the next frame
+    /// repaint only the pixels that changed.
+    struct PaintRecord
+    {
+        /// The map of the box's coordinates to the device's, and the device pixels that the
+        /// clips left reachable (a superset).
+        QTransform transform;
+        QRect clip;
+        /// The device pixels the box and its subtree could touch.
+        QRect rect;
+        /// The frame it was painted in; 0 before its first paint.
+        std::uint64_t frame = 0;
+    };
+    const PaintRecord &paintRecord() const { return m_paintRecord; }
 
 protected:
     /// Every render object of the engine is a RenderBox (the only kind it derives).
@@ -88,6 +107,12 @@ protected:
 
     friend class RenderBox;
     friend class PipelineOwner;
+    friend class PaintingContext;
+    friend class View;
+
+    /// Marks this box and its ancestors as holding a change to paint, and their kept extents
+    /// stale.
+    void markSubtreeNeedsPaint();
 
     RenderBox *m_parent = nullptr;
     PipelineOwner *m_owner = nullptr;
@@ -95,6 +120,15 @@ protected:
     int m_depth = 0;
     bool m_needsLayout = true;
     bool m_relayoutBoundary = false;
+    bool m_needsPaint = true;
+    /// This box or a box below it needs paint.
+    bool m_subtreeNeedsPaint = true;
+    /// The kept paint extent is that of the current layout and paint.
+    bool m_extentKept = false;
+    /// Listed by the owner as painting a layer or a backdrop (see PipelineOwner).
+    bool m_paintsLayer = false;
+    QRectF m_keptExtent;
+    PaintRecord m_paintRecord;
 };
 
 /// A render object in Flutter's box protocol: constraints come down, a size goes up, and the
@@ -152,6 +186,8 @@ public:
     /// children's extents through their transforms, and what a box paints outside itself
     /// (shadows). Layers (group opacity) are no larger than this.
     virtual QRectF paintExtent() const;
+    /// paintExtent, kept until this box or a box below it changes.
+    QRectF keptPaintExtent();
 
 protected:
     /// For sizedByParent boxes: sets the size from the constraints (default computeDryLayout).

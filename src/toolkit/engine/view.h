@@ -7,13 +7,18 @@
 
 #include <QImage>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+class QPaintDevice;
 class QPainter;
 
 namespace pavlune::engine {
+
+struct BackdropBlurCache;
 
 /// Keeps the render tree's pending work: the relayout boundaries that need layout, and whether
 /// a paint is due.
@@ -32,8 +37,25 @@ public:
     bool needsPaint() const { return m_needsPaint; }
     void paintDone() { m_needsPaint = false; }
 
+    /// Device pixels of the last frame to paint again whatever changed (a box that left the
+    /// tree).
+    void addDamage(const QRect &rect);
+    QRect takeDamage();
+    /// A box that paints a layer (group opacity) or a backdrop (with its kept blur): what an
+    /// edit near it must paint whole.
+    struct LayerBox
+    {
+        RenderObject *box = nullptr;
+        BackdropBlurCache *backdrop = nullptr;
+    };
+    void noteLayer(RenderObject &box, BackdropBlurCache *backdrop);
+    const std::vector<LayerBox> &layers() const { return m_layers; }
+    void forgetLayers();
+
 private:
     std::vector<RenderObject *> m_needingLayout;
+    std::vector<LayerBox> m_layers;
+    QRect m_damage;
     bool m_needsPaint = true;
 };
 
@@ -75,11 +97,17 @@ public:
     /// callbacks queued before and during the frame.
     void drawFrame();
     /// As drawFrame, painting with `painter` (scaled by its owner) instead of into image().
-    void drawFrame(QPainter &painter);
+    /// With `keptFrame`, the painter's device still holds the last frame this view painted with
+    /// a painter of the same transform and clip: only the pixels that changed are painted again.
+    void drawFrame(QPainter &painter, bool keptFrame = false);
     /// Builds and lays out without painting.
     void layoutFrame();
     /// Paints the laid-out tree with `painter` (in logical pixels).
     void paint(QPainter &painter);
+    /// How many of the frames drawn since the view was made painted only what changed, and how
+    /// many device pixels the last frame painted.
+    int partialFrames() const { return m_partialFrames; }
+    qint64 lastPaintedPixels() const { return m_lastPaintedPixels; }
     /// The last painted frame, devicePixelRatio physical pixels per logical pixel.
     const QImage &image() const { return m_image; }
 
@@ -102,6 +130,12 @@ private:
     void frameNeeded();
     /// Marks the frame painted and runs the post-frame callbacks.
     void finishFrame();
+    /// Paints the frame with `painter` over a device that holds the last frame when `kept`:
+    /// only the changed pixels when that can be worked out, else the whole frame.
+    void paintFrame(QPainter &painter, bool kept);
+    /// The device pixels that must be painted again over the last frame (empty: none), or none
+    /// when the whole frame must.
+    std::optional<QRect> planDamage(const QRect &device);
 
     Size m_size;
     double m_devicePixelRatio = 1.0;
@@ -111,6 +145,13 @@ private:
     QImage m_image;
     std::vector<std::function<void()>> m_postFrameCallbacks;
     bool m_frameScheduled = false;
+    /// The last frame's device, painter transform and device size, and its number.
+    const QPaintDevice *m_frameTarget = nullptr;
+    QTransform m_frameTransform;
+    QSize m_frameDevice;
+    std::uint64_t m_frameNumber = 0;
+    int m_partialFrames = 0;
+    qint64 m_lastPaintedPixels = 0;
 };
 
 } // namespace pavlune::engine
