@@ -360,6 +360,11 @@ INSTANTIATE_TEST_SUITE_P(
              "  final List<Object> channels = verifyInOrder(<Object>[\n"
              "    controller.removeAll(),\n    controller.removeHandler('a'),\n"
              "  ]).captured[2];\n}\n"},
+        Case{"tallArrowFunctionLiteralHoldingAMultilineStringMovesBelowTheColonIn3_7",
+             "// @dart=3.7\nvar dummies = {\n  ProcessResult: (parent, invocation) => "
+             "ProcessResult(0, '''\ndummy'''),\n};\n",
+             "// @dart=3.7\nvar dummies = {\n  ProcessResult:\n      (parent, invocation) => "
+             "ProcessResult(0, '''\ndummy'''),\n};\n"},
         Case{"tallArrowFunctionLiteralSplitsItsParametersFrom3_13",
              "// @dart=3.13\nvoid f() {\n  FutureOr<int> Function(Ref ref, $AsyncNotifier<int> "
              "self) build = (ref, self) => 0;\n}\n",
