@@ -18,6 +18,7 @@ set(PAVLUNE_UNITY_ALONE
   src/core/editor/editor_controller_analysis.cpp
   src/core/editor/page_commands.cpp
   src/core/editor/theme_commands.cpp
+  src/core/widget_tree/dart_file_parser.cpp
   src/features/flows/step_forms.cpp
   src/features/interpreter/builders_flutterflow.cpp
   src/features/project_pages/supabase_page.cpp

@@ -259,9 +259,24 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
     const bool afterSplitTarget = assigned && operatorSplit && call && call->isCascaded() &&
                                   cascadeAllowsInline(node) && canBlockSplit(target) &&
                                   (functionArgument || callSplits);
+    // In parentheses before a chain (from 3.8) the target rather splits than the section moves
+    // to its own line, the chain staying on the target's last line (the split costs more
+    // than the target's arguments and the span around them):
+    //
+    //     return (newBuiltValueToStringHelper(
+    //       r'BuildTargetRequest',
+    //     )..add('target', target)).toString();
+    const auto *parenthesized = dyn_cast<ParenthesizedExpression>(node.parent());
+    const Node *selector = parenthesized ? parenthesized->parent() : nullptr;
+    const bool chainTarget = versionAtLeast(3, 8) && selector && canBlockSplit(target, true) &&
+                             ((isa<MethodInvocation>(selector) &&
+                               cast<MethodInvocation>(selector)->target() == parenthesized) ||
+                              (isa<PropertyAccess>(selector) &&
+                               cast<PropertyAccess>(selector)->target() == parenthesized));
     Rule *rule = afterSplitTarget ? m_arena.rule<CascadeAfterOperatorRule>(functionArgument, true)
-                 : cascadeAllowsInline(node) && !functionArgument ? m_arena.rule<Rule>()
-                                                                  : m_arena.hardRule();
+                 : cascadeAllowsInline(node) && !functionArgument
+                     ? m_arena.rule<Rule>(chainTarget ? cost::Normal + 2 : cost::Normal)
+                     : m_arena.hardRule();
     if (!targetSplitsAlone) {
         builder->startLazyRule(rule);
     }
@@ -1130,6 +1145,26 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
         lineBreakAfterInterpolation(cast<StringInterpolation>(value))) {
         operatorRule = m_arena.hardRule();
     }
+    // Before 3.8 a function literal whose arrow body holds a multi-line string moves below the
+    // operator:
+    //
+    //     ProcessResult:
+    //         (parent, invocation) => ProcessResult(0, 0, '', '''
+    //     dummy ProcessResult'''),
+    if (const auto *literal = dyn_cast<FunctionExpression>(value);
+        callsAreBlocks && !operatorRule && !versionAtLeast(3, 8) && literal &&
+        isa<ExpressionFunctionBody>(literal->body())) {
+        const Node *body = literal->body();
+        for (const Token *token = body->beginToken(); token; token = nextToken(token)) {
+            if (token->has(Token::Triple) && lexeme(token).contains(u'\n')) {
+                operatorRule = m_arena.hardRule();
+                break;
+            }
+            if (token == body->endToken()) {
+                break;
+            }
+        }
+    }
     const Expression *operand = versionAtLeast(3, 13) ? typeTestOperand(value) : nullptr;
     const bool blockTypeTest = operand && canBlockSplit(operand, callsAreBlocks);
     // From 3.8 a negated call after `=` or `:` splits like the call:
@@ -1961,10 +1996,12 @@ bool TallWalk::assertSplits(const std::vector<const Node *> &arguments, bool inI
 bool TallWalk::caseBodySplitsApart(const Expression *body) const
 {
     // From 3.8 a block-like body rather splits inside than moves below the `=>`; so does a
-    // thrown one. A block-like body splits inside before the line splits after `=>`.
+    // thrown one, and a chain on a block-like target. A block-like body splits inside before
+    // the line splits after `=>`.
     const auto *thrown = dyn_cast<ThrowExpression>(body);
     return canBlockSplit(body) ||
-           (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression()));
+           (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression())) ||
+           (versionAtLeast(3, 8) && isChainOnBlock(body));
 }
 
 Rule *TallWalk::caseRule(bool bodyApart, bool orBranches)

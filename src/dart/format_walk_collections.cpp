@@ -340,6 +340,15 @@ bool FormatWalker::canBlockSplit(const Expression *expression, bool calls) const
     }
     while (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression)) {
         expression = parenthesized->expression();
+        // So does one in parentheses (from 3.8), the chain after it staying on its last line:
+        //
+        //     return (newBuiltValueToStringHelper(
+        //       r'BuildTargetRequest',
+        //     )..add('target', target)).toString();
+        if (const auto *cascade = dyn_cast<CascadeExpression>(expression);
+            cascade && cascade->cascadeSections().size() == 1 && versionAtLeast(3, 8)) {
+            return canBlockSplit(cascade->target(), calls);
+        }
     }
     if (const auto *await = dyn_cast<AwaitExpression>(expression)) {
         expression = await->expression();
