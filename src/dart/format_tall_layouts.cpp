@@ -1145,6 +1145,26 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
         lineBreakAfterInterpolation(cast<StringInterpolation>(value))) {
         operatorRule = m_arena.hardRule();
     }
+    // Before 3.8 a function literal whose arrow body holds a multi-line string moves below the
+    // operator:
+    //
+    //     ProcessResult:
+    //         (parent, invocation) => ProcessResult(0, 0, '', '''
+    //     dummy ProcessResult'''),
+    if (const auto *literal = dyn_cast<FunctionExpression>(value);
+        callsAreBlocks && !operatorRule && !versionAtLeast(3, 8) && literal &&
+        isa<ExpressionFunctionBody>(literal->body())) {
+        const Node *body = literal->body();
+        for (const Token *token = body->beginToken(); token; token = nextToken(token)) {
+            if (token->has(Token::Triple) && lexeme(token).contains(u'\n')) {
+                operatorRule = m_arena.hardRule();
+                break;
+            }
+            if (token == body->endToken()) {
+                break;
+            }
+        }
+    }
     const Expression *operand = versionAtLeast(3, 13) ? typeTestOperand(value) : nullptr;
     const bool blockTypeTest = operand && canBlockSplit(operand, callsAreBlocks);
     // From 3.8 a negated call after `=` or `:` splits like the call:
@@ -2027,10 +2047,12 @@ bool TallWalk::assertSplits(const std::vector<const Node *> &arguments, bool inI
 bool TallWalk::caseBodySplitsApart(const Expression *body) const
 {
     // From 3.8 a block-like body rather splits inside than moves below the `=>`; so does a
-    // thrown one. A block-like body splits inside before the line splits after `=>`.
+    // thrown one, and a chain on a block-like target. A block-like body splits inside before
+    // the line splits after `=>`.
     const auto *thrown = dyn_cast<ThrowExpression>(body);
     return canBlockSplit(body) ||
-           (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression()));
+           (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression())) ||
+           (versionAtLeast(3, 8) && isChainOnBlock(body));
 }
 
 Rule *TallWalk::caseRule(bool bodyApart, bool orBranches)

@@ -360,6 +360,11 @@ INSTANTIATE_TEST_SUITE_P(
              "  final List<Object> channels = verifyInOrder(<Object>[\n"
              "    controller.removeAll(),\n    controller.removeHandler('a'),\n"
              "  ]).captured[2];\n}\n"},
+        Case{"tallArrowFunctionLiteralHoldingAMultilineStringMovesBelowTheColonIn3_7",
+             "// @dart=3.7\nvar dummies = {\n  ProcessResult: (parent, invocation) => "
+             "ProcessResult(0, '''\ndummy'''),\n};\n",
+             "// @dart=3.7\nvar dummies = {\n  ProcessResult:\n      (parent, invocation) => "
+             "ProcessResult(0, '''\ndummy'''),\n};\n"},
         Case{"tallArrowFunctionLiteralSplitsItsParametersFrom3_13",
              "// @dart=3.13\nvoid f() {\n  FutureOr<int> Function(Ref ref, $AsyncNotifier<int> "
              "self) build = (ref, self) => 0;\n}\n",
@@ -578,6 +583,13 @@ INSTANTIATE_TEST_SUITE_P(
              "TargetPlatform.fuchsia => (black ?? mountainView, white ?? mountainView),\n  null || "
              "MarkerType.marker => LegacyMarkersController(\n    stream: stream,\n    "
              "clusterManagers: clusterManagers!,\n  ),\n};\n"},
+        Case{"tallSwitchCaseChainOnACollectionSplitsInsideFrom3_8",
+             "// @dart=3.9\nString f(Object type) => switch (type) {\n  InterfaceType() => "
+             "[type.element.name, if (type.typeArguments.isNotEmpty) '<${type.typeArguments}>', "
+             "'?'].join(),\n  _ => '',\n};\n",
+             "// @dart=3.9\nString f(Object type) => switch (type) {\n  InterfaceType() => [\n"
+             "    type.element.name,\n    if (type.typeArguments.isNotEmpty) "
+             "'<${type.typeArguments}>',\n    '?',\n  ].join(),\n  _ => '',\n};\n"},
         // A script tag's comments start after one blank line, also when a blank line parts
         // them from the first declaration (dart-lang/core, platform's tool scripts).
         Case{"scriptTagCommentsAfterOneBlankLineShort",
