@@ -365,6 +365,12 @@ INSTANTIATE_TEST_SUITE_P(
              "ProcessResult(0, '''\ndummy'''),\n};\n",
              "// @dart=3.7\nvar dummies = {\n  ProcessResult:\n      (parent, invocation) => "
              "ProcessResult(0, '''\ndummy'''),\n};\n"},
+        Case{"tallCollectionFollowedByAnIndexSplitsLikeTheCollection",
+             "// @dart=3.12\nvar w = Scaffold(\n  body: <Widget>[Card(color: Colors.transparent, "
+             "margin: all), Card(color: Colors.white, margin: none)][currentPageIndex],\n);\n",
+             "// @dart=3.12\nvar w = Scaffold(\n  body: <Widget>[\n    Card(color: "
+             "Colors.transparent, margin: all),\n    Card(color: Colors.white, margin: none),\n"
+             "  ][currentPageIndex],\n);\n"},
         Case{"tallArrowFunctionLiteralSplitsItsParametersFrom3_13",
              "// @dart=3.13\nvoid f() {\n  FutureOr<int> Function(Ref ref, $AsyncNotifier<int> "
              "self) build = (ref, self) => 0;\n}\n",
