@@ -371,6 +371,11 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.12\nvar w = Scaffold(\n  body: <Widget>[\n    Card(color: "
              "Colors.transparent, margin: all),\n    Card(color: Colors.white, margin: none),\n"
              "  ][currentPageIndex],\n);\n"},
+        Case{"tallInvokedFunctionLiteralInParenthesesStaysAfterTheEquals",
+             "// @dart=3.11\nfinal OperatingSystem currentOSGuess = (() {\n  if (p.style == "
+             "p.Style.url) return OperatingSystem.none;\n  return OperatingSystem.linux;\n})();\n",
+             "// @dart=3.11\nfinal OperatingSystem currentOSGuess = (() {\n  if (p.style == "
+             "p.Style.url) return OperatingSystem.none;\n  return OperatingSystem.linux;\n})();\n"},
         Case{"tallArrowFunctionLiteralSplitsItsParametersFrom3_13",
              "// @dart=3.13\nvoid f() {\n  FutureOr<int> Function(Ref ref, $AsyncNotifier<int> "
              "self) build = (ref, self) => 0;\n}\n",
