@@ -1212,8 +1212,47 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
           ((function && !nestedArrow) || isa<ConditionalExpression>(value) ||
            isa<ConditionalExpression>(withoutParentheses(value)) || isa<CascadeExpression>(value) ||
            isa<AssignmentExpression>(value) || isCallChain(awaitedChain(value)))));
-    return tallAssignedValue(value, block, headline, callsAreBlocks, marker, blockTypeTest,
-                             operatorRule);
+    // From 3.8 a declaration's `=>` body that is a chain on a variable with leading properties
+    // rather splits them on the arrow's line than moves below the arrow and splits there:
+    //
+    //     Future<AuthChangeEvent> _nextEvent(AuthClient client) => client
+    //         .onAuthStateChange
+    //         .firstWhere((state) => state.event != AuthChangeEvent.initialSession)
+    //         .then((state) => state.event);
+    Rule *arrowRule = nullptr;
+    if (!callsAreBlocks && !operatorRule && versionAtLeast(3, 8) &&
+        value == m_declarationArrowBody && isCallChain(value)) {
+        std::vector<Selector> selectors;
+        const Expression *target = unwrapTarget(value, selectors);
+        if (isa<SimpleIdentifier>(target) && selectors.size() > 1 && selectors[0].isProperty() &&
+            std::any_of(selectors.begin(), selectors.end(),
+                        [](const Selector &selector) { return !selector.isProperty(); })) {
+            arrowRule = operatorRule = m_arena.rule<ArrowBeforeChainRule>(cost::Normal + 1);
+            m_arrowChain = value;
+            // The parameters still rather stay whole than the arrow's line keeps the chain.
+            const Node *owner = value->parent() ? value->parent()->parent() : nullptr;
+            const FormalParameterList *parameters = nullptr;
+            if (const auto *method = owner ? dyn_cast<MethodDeclaration>(owner) : nullptr) {
+                parameters = method->parameters();
+            } else if (const auto *function =
+                           owner ? dyn_cast<FunctionExpression>(owner) : nullptr) {
+                parameters = function->parameters();
+            }
+            if (auto list = m_parameterListRules.find(parameters);
+                parameters && list != m_parameterListRules.end()) {
+                list->second->setCost(std::max(list->second->cost(), cost::Normal + 2));
+            }
+        }
+    }
+    const Chunk *operatorSplit = tallAssignedValue(value, block, headline, callsAreBlocks, marker,
+                                                   blockTypeTest, operatorRule);
+    if (arrowRule) {
+        for (Rule *rule : std::exchange(m_arrowChainRules, {})) {
+            arrowRule->addConstraint(ArrowBeforeChainRule::ChainWhole, rule, Rule::Unsplit);
+        }
+        m_arrowChain = nullptr;
+    }
+    return operatorSplit;
 }
 
 void TallWalk::tallAssignedValue(const DartPattern *value)
@@ -1837,6 +1876,18 @@ void TallWalk::writeTargetAndSelectors(CallChain &chain, bool splitOnTarget)
         FormatWalker::writeTargetAndSelectors(chain, splitOnTarget);
     } else {
         writeTallCallChain(chain, splitOnTarget);
+    }
+}
+
+void TallWalk::chainWritten(const CallChain &chain)
+{
+    if (chain.root != m_arrowChain) {
+        return;
+    }
+    for (Rule *rule : {chain.rule, static_cast<Rule *>(chain.tallPropertyRule)}) {
+        if (rule) {
+            m_arrowChainRules.push_back(rule);
+        }
     }
 }
 

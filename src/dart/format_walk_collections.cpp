@@ -885,6 +885,7 @@ void FormatWalker::visitCallChain(const Expression *node)
     calls.erase(calls.begin(), calls.begin() + propertyCount);
     chooseBlockCalls(chain, calls);
     writeCallChain(chain);
+    chainWritten(chain);
 }
 
 bool FormatWalker::forcesSplit(const Expression *expression) const

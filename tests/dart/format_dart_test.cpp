@@ -1246,6 +1246,25 @@ INSTANTIATE_TEST_SUITE_P(
              "et)).toString();\n}\n",
              "// @dart=3.10\nString f() {\n  return (newBuiltValueToStringHelper(\n"
              "    r'BuildTargetRequest',\n  )..add('target', target)).toString();\n}\n"},
+        // From 3.8 a declaration's `=>` body that is a chain on a variable with leading
+        // properties stays on the arrow's line, splitting before the properties too, rather than
+        // moving below the arrow and splitting there; a variable that does not fit there moves
+        // below, the parameters staying whole.
+        Case{"tallArrowChainWithLeadingPropertiesSplitsOnTheArrowLine",
+             "// @dart=3.10\n"
+             "Future<AuthChangeEvent> _nextEvent(AuthClient client) => client.onAuthStateChang"
+             "e.firstWhere((state) => state.event != initialSession).then((state) => state.eve"
+             "nt);\n"
+             "Stream<AssetId> _listIdsSafe(Glob glob, {required String package}) => _readerWri"
+             "ter.assetFinder.find(glob, package: package).handleError((void _) {}, test: (e) "
+             "=> e is FileSystemException);\n",
+             "// @dart=3.10\nFuture<AuthChangeEvent> _nextEvent(AuthClient client) => client\n"
+             "    .onAuthStateChange\n"
+             "    .firstWhere((state) => state.event != initialSession)\n"
+             "    .then((state) => state.event);\n"
+             "Stream<AssetId> _listIdsSafe(Glob glob, {required String package}) =>\n"
+             "    _readerWriter.assetFinder\n        .find(glob, package: package)\n"
+             "        .handleError((void _) {}, test: (e) => e is FileSystemException);\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
