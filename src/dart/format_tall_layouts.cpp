@@ -347,7 +347,23 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
     if (targetSplitsAlone) {
         builder->startRule(rule);
     }
-    zeroSplit();
+    const Chunk *sectionSplit = zeroSplit();
+    // From 3.8 the lines of a target in parentheses indent with the section on its own line:
+    //
+    //     (transitionAnimationController ??
+    //           BottomSheet.createAnimationController(this))
+    //       ..forward();
+    if (versionAtLeast(3, 8) && isa<ParenthesizedExpression>(target) && !targetSplitsAlone) {
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = targetStart; i + 1 < chunks.size(); ++i) {
+            if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0) {
+                continue;
+            }
+            chunks[i]->indentUnlessSplit = sectionSplit;
+            chunks[i]->extraIndentWhenSplit = true;
+            chunks[i]->extraIndent = indent::Cascade;
+        }
+    }
     if (callSplits && !headline && !assigned) {
         builder->endRule();
         builder->startSpan();

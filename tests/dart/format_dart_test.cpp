@@ -1265,6 +1265,20 @@ INSTANTIATE_TEST_SUITE_P(
              "Stream<AssetId> _listIdsSafe(Glob glob, {required String package}) =>\n"
              "    _readerWriter.assetFinder\n        .find(glob, package: package)\n"
              "        .handleError((void _) {}, test: (e) => e is FileSystemException);\n"},
+        // From 3.8 the lines of a cascade's target in parentheses indent with its one section
+        // when the section goes on its own line.
+        Case{"tallParenthesizedCascadeTargetIndentsWithItsSection",
+             "// @dart=3.10\nvoid f() {\n"
+             "  final AnimationController controller = (transitionAnimationController ?? Botto"
+             "mSheet.createAnimationController(this))..forward();\n"
+             "  expect(material, (paints..rrect()..rrect())..circle(color: inactivePressedOver"
+             "layColor, radius: splashRadius));\n}\n",
+             "// @dart=3.10\nvoid f() {\n  final AnimationController controller =\n"
+             "      (transitionAnimationController ??\n"
+             "            BottomSheet.createAnimationController(this))\n        ..forward();\n"
+             "  expect(\n    material,\n    (paints\n        ..rrect()\n        ..rrect())\n"
+             "      ..circle(color: inactivePressedOverlayColor, radius: splashRadius),\n"
+             "  );\n}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
