@@ -340,6 +340,15 @@ bool FormatWalker::canBlockSplit(const Expression *expression, bool calls) const
     }
     while (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression)) {
         expression = parenthesized->expression();
+        // So does one in parentheses (from 3.8), the chain after it staying on its last line:
+        //
+        //     return (newBuiltValueToStringHelper(
+        //       r'BuildTargetRequest',
+        //     )..add('target', target)).toString();
+        if (const auto *cascade = dyn_cast<CascadeExpression>(expression);
+            cascade && cascade->cascadeSections().size() == 1 && versionAtLeast(3, 8)) {
+            return canBlockSplit(cascade->target(), calls);
+        }
     }
     if (const auto *await = dyn_cast<AwaitExpression>(expression)) {
         expression = await->expression();
@@ -393,6 +402,15 @@ bool FormatWalker::canBlockSplit(const Expression *expression, bool calls) const
             } else {
                 break;
             }
+        }
+        // So does a collection followed by an index:
+        //
+        //     body: <Widget>[
+        //       ...
+        //     ][currentPageIndex],
+        if (isa<IndexExpression>(expression) &&
+            (isa<ListLiteral>(inner) || isa<SetOrMapLiteral>(inner))) {
+            return blockFormatOf(inner) != BlockFormat::None;
         }
         if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(inner)) {
             const auto *await = dyn_cast<AwaitExpression>(parenthesized->expression());
@@ -867,6 +885,7 @@ void FormatWalker::visitCallChain(const Expression *node)
     calls.erase(calls.begin(), calls.begin() + propertyCount);
     chooseBlockCalls(chain, calls);
     writeCallChain(chain);
+    chainWritten(chain);
 }
 
 bool FormatWalker::forcesSplit(const Expression *expression) const
