@@ -348,6 +348,19 @@ private:
     bool m_ownLine;
 };
 
+/// The tall style's split after a declaration's `=>` before a call chain: unsplit; split,
+/// the chain staying whole (free); or split with the chain splitting too, which costs more
+/// than splitting the chain's leading properties on the arrow's line.
+class ArrowBeforeChainRule : public Rule
+{
+public:
+    static constexpr int ChainWhole = 1;
+
+    using Rule::Rule;
+    int numValues() const override { return 3; }
+    int valueCost(int value) const override { return value == ChainWhole ? 0 : cost(); }
+};
+
 /// The tall style's clauses of a type declaration (`extends`, `with`, `implements`, `on`):
 /// unsplit; with a leading clause (`extends` or a mixin's `on`) on the header's line, a split
 /// before every later clause; or a split before every clause. A clause that splits inside puts

@@ -347,7 +347,23 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
     if (targetSplitsAlone) {
         builder->startRule(rule);
     }
-    zeroSplit();
+    const Chunk *sectionSplit = zeroSplit();
+    // From 3.8 the lines of a target in parentheses indent with the section on its own line:
+    //
+    //     (transitionAnimationController ??
+    //           BottomSheet.createAnimationController(this))
+    //       ..forward();
+    if (versionAtLeast(3, 8) && isa<ParenthesizedExpression>(target) && !targetSplitsAlone) {
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = targetStart; i + 1 < chunks.size(); ++i) {
+            if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0) {
+                continue;
+            }
+            chunks[i]->indentUnlessSplit = sectionSplit;
+            chunks[i]->extraIndentWhenSplit = true;
+            chunks[i]->extraIndent = indent::Cascade;
+        }
+    }
     if (callSplits && !headline && !assigned) {
         builder->endRule();
         builder->startSpan();
@@ -1145,6 +1161,38 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
         lineBreakAfterInterpolation(cast<StringInterpolation>(value))) {
         operatorRule = m_arena.hardRule();
     }
+    // Before 3.8 a function literal whose arrow body holds a multi-line string moves below the
+    // operator:
+    //
+    //     ProcessResult:
+    //         (parent, invocation) => ProcessResult(0, 0, '', '''
+    //     dummy ProcessResult'''),
+    if (const auto *literal = dyn_cast<FunctionExpression>(value);
+        callsAreBlocks && !operatorRule && !versionAtLeast(3, 8) && literal &&
+        isa<ExpressionFunctionBody>(literal->body())) {
+        const Node *body = literal->body();
+        for (const Token *token = body->beginToken(); token; token = nextToken(token)) {
+            if (token->has(Token::Triple) && lexeme(token).contains(u'\n')) {
+                operatorRule = m_arena.hardRule();
+                break;
+            }
+            if (token == body->endToken()) {
+                break;
+            }
+        }
+    }
+    // From 3.8 so does a call on a multi-line string, which splits before its `.`:
+    //
+    //     final lines =
+    //         '''
+    //     final str = '';
+    //     '''
+    //             .split('\n');
+    if (const auto *call = dyn_cast<MethodInvocation>(value);
+        callsAreBlocks && !operatorRule && versionAtLeast(3, 8) && call && call->target() &&
+        isMultilineString(call->target())) {
+        operatorRule = m_arena.hardRule();
+    }
     const Expression *operand = versionAtLeast(3, 13) ? typeTestOperand(value) : nullptr;
     const bool blockTypeTest = operand && canBlockSplit(operand, callsAreBlocks);
     // From 3.8 a negated call after `=` or `:` splits like the call:
@@ -1180,8 +1228,47 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
           ((function && !nestedArrow) || isa<ConditionalExpression>(value) ||
            isa<ConditionalExpression>(withoutParentheses(value)) || isa<CascadeExpression>(value) ||
            isa<AssignmentExpression>(value) || isCallChain(awaitedChain(value)))));
-    return tallAssignedValue(value, block, headline, callsAreBlocks, marker, blockTypeTest,
-                             operatorRule);
+    // From 3.8 a declaration's `=>` body that is a chain on a variable with leading properties
+    // rather splits them on the arrow's line than moves below the arrow and splits there:
+    //
+    //     Future<AuthChangeEvent> _nextEvent(AuthClient client) => client
+    //         .onAuthStateChange
+    //         .firstWhere((state) => state.event != AuthChangeEvent.initialSession)
+    //         .then((state) => state.event);
+    Rule *arrowRule = nullptr;
+    if (!callsAreBlocks && !operatorRule && versionAtLeast(3, 8) &&
+        value == m_declarationArrowBody && isCallChain(value)) {
+        std::vector<Selector> selectors;
+        const Expression *target = unwrapTarget(value, selectors);
+        if (isa<SimpleIdentifier>(target) && selectors.size() > 1 && selectors[0].isProperty() &&
+            std::any_of(selectors.begin(), selectors.end(),
+                        [](const Selector &selector) { return !selector.isProperty(); })) {
+            arrowRule = operatorRule = m_arena.rule<ArrowBeforeChainRule>(cost::Normal + 1);
+            m_arrowChain = value;
+            // The parameters still rather stay whole than the arrow's line keeps the chain.
+            const Node *owner = value->parent() ? value->parent()->parent() : nullptr;
+            const FormalParameterList *parameters = nullptr;
+            if (const auto *method = owner ? dyn_cast<MethodDeclaration>(owner) : nullptr) {
+                parameters = method->parameters();
+            } else if (const auto *function =
+                           owner ? dyn_cast<FunctionExpression>(owner) : nullptr) {
+                parameters = function->parameters();
+            }
+            if (auto list = m_parameterListRules.find(parameters);
+                parameters && list != m_parameterListRules.end()) {
+                list->second->setCost(std::max(list->second->cost(), cost::Normal + 2));
+            }
+        }
+    }
+    const Chunk *operatorSplit = tallAssignedValue(value, block, headline, callsAreBlocks, marker,
+                                                   blockTypeTest, operatorRule);
+    if (arrowRule) {
+        for (Rule *rule : std::exchange(m_arrowChainRules, {})) {
+            arrowRule->addConstraint(ArrowBeforeChainRule::ChainWhole, rule, Rule::Unsplit);
+        }
+        m_arrowChain = nullptr;
+    }
+    return operatorSplit;
 }
 
 void TallWalk::tallAssignedValue(const DartPattern *value)
@@ -1808,6 +1895,18 @@ void TallWalk::writeTargetAndSelectors(CallChain &chain, bool splitOnTarget)
     }
 }
 
+void TallWalk::chainWritten(const CallChain &chain)
+{
+    if (chain.root != m_arrowChain) {
+        return;
+    }
+    for (Rule *rule : {chain.rule, static_cast<Rule *>(chain.tallPropertyRule)}) {
+        if (rule) {
+            m_arrowChainRules.push_back(rule);
+        }
+    }
+}
+
 int TallWalk::targetSplitCost(const CallChain &chain) const
 {
     // A target that may split alone before a block call whose function takes parameters
@@ -1976,10 +2075,12 @@ bool TallWalk::assertSplits(const std::vector<const Node *> &arguments, bool inI
 bool TallWalk::caseBodySplitsApart(const Expression *body) const
 {
     // From 3.8 a block-like body rather splits inside than moves below the `=>`; so does a
-    // thrown one. A block-like body splits inside before the line splits after `=>`.
+    // thrown one, and a chain on a block-like target. A block-like body splits inside before
+    // the line splits after `=>`.
     const auto *thrown = dyn_cast<ThrowExpression>(body);
     return canBlockSplit(body) ||
-           (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression()));
+           (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression())) ||
+           (versionAtLeast(3, 8) && isChainOnBlock(body));
 }
 
 Rule *TallWalk::caseRule(bool bodyApart, bool orBranches)

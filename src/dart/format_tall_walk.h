@@ -69,6 +69,10 @@ public:
     void writeTargetAndSelectors(CallChain &chain, bool splitOnTarget) override;
     bool loneCallBlocksNest() const override;
     int targetSplitCost(const CallChain &chain) const override;
+    void chainWritten(const CallChain &chain) override;
+    /// The chain after a declaration's `=>` whose rules are being looked for, and its rules.
+    const Expression *m_arrowChain = nullptr;
+    std::vector<Rule *> m_arrowChainRules;
     void splitBeforeHangingCall(Rule *blockCallRule) override;
     void commentBeforeChainEnd(CallChain &chain) override;
     bool lastCallEndsChainRule(const CallChain &chain) const override

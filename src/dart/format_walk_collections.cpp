@@ -403,6 +403,15 @@ bool FormatWalker::canBlockSplit(const Expression *expression, bool calls) const
                 break;
             }
         }
+        // So does a collection followed by an index:
+        //
+        //     body: <Widget>[
+        //       ...
+        //     ][currentPageIndex],
+        if (isa<IndexExpression>(expression) &&
+            (isa<ListLiteral>(inner) || isa<SetOrMapLiteral>(inner))) {
+            return blockFormatOf(inner) != BlockFormat::None;
+        }
         if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(inner)) {
             const auto *await = dyn_cast<AwaitExpression>(parenthesized->expression());
             if (await && isa<MethodInvocation>(await->expression())) {
@@ -876,6 +885,7 @@ void FormatWalker::visitCallChain(const Expression *node)
     calls.erase(calls.begin(), calls.begin() + propertyCount);
     chooseBlockCalls(chain, calls);
     writeCallChain(chain);
+    chainWritten(chain);
 }
 
 bool FormatWalker::forcesSplit(const Expression *expression) const

@@ -101,7 +101,17 @@ FormatWalker::BlockFormat FormatWalker::blockFormatOf(const Expression *expressi
         }
     }
     if (const auto *invocation = dyn_cast<FunctionExpressionInvocation>(expression)) {
-        const auto *function = dyn_cast<FunctionExpression>(invocation->function());
+        const Expression *callee = invocation->function();
+        // From 3.8 also a function literal in parentheses, invoked where it stands:
+        //
+        //     final OperatingSystem currentOSGuess = (() {
+        //       ...
+        //     })();
+        if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(callee);
+            parenthesized && versionAtLeast(3, 8)) {
+            callee = parenthesized->expression();
+        }
+        const auto *function = dyn_cast<FunctionExpression>(callee);
         if (function && blockFormatOf(function) == BlockFormat::Function) {
             return BlockFormat::Function;
         }

@@ -1141,6 +1141,8 @@ public:
                                      std::vector<Selector> &calls) const;
 
     void visitCallChain(const Expression *node);
+    /// A chain has been written (its rules are known).
+    virtual void chainWritten(const CallChain &) {}
 
     bool forcesSplit(const Expression *expression) const;
 

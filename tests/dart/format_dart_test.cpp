@@ -360,6 +360,27 @@ INSTANTIATE_TEST_SUITE_P(
              "  final List<Object> channels = verifyInOrder(<Object>[\n"
              "    controller.removeAll(),\n    controller.removeHandler('a'),\n"
              "  ]).captured[2];\n}\n"},
+        Case{"tallArrowFunctionLiteralHoldingAMultilineStringMovesBelowTheColonIn3_7",
+             "// @dart=3.7\nvar dummies = {\n  ProcessResult: (parent, invocation) => "
+             "ProcessResult(0, '''\ndummy'''),\n};\n",
+             "// @dart=3.7\nvar dummies = {\n  ProcessResult:\n      (parent, invocation) => "
+             "ProcessResult(0, '''\ndummy'''),\n};\n"},
+        Case{"tallCollectionFollowedByAnIndexSplitsLikeTheCollection",
+             "// @dart=3.12\nvar w = Scaffold(\n  body: <Widget>[Card(color: Colors.transparent, "
+             "margin: all), Card(color: Colors.white, margin: none)][currentPageIndex],\n);\n",
+             "// @dart=3.12\nvar w = Scaffold(\n  body: <Widget>[\n    Card(color: "
+             "Colors.transparent, margin: all),\n    Card(color: Colors.white, margin: none),\n"
+             "  ][currentPageIndex],\n);\n"},
+        Case{"tallInvokedFunctionLiteralInParenthesesStaysAfterTheEquals",
+             "// @dart=3.11\nfinal OperatingSystem currentOSGuess = (() {\n  if (p.style == "
+             "p.Style.url) return OperatingSystem.none;\n  return OperatingSystem.linux;\n})();\n",
+             "// @dart=3.11\nfinal OperatingSystem currentOSGuess = (() {\n  if (p.style == "
+             "p.Style.url) return OperatingSystem.none;\n  return OperatingSystem.linux;\n})();\n"},
+        Case{"tallCallOnAMultilineStringMovesBelowTheEquals",
+             "// @dart=3.9\nvoid f() {\n  final lines = '''\nfinal str = "
+             "'';\n'''.split('\\n');\n}\n",
+             "// @dart=3.9\nvoid f() {\n  final lines =\n      '''\nfinal str = '';\n'''\n"
+             "          .split('\\n');\n}\n"},
         Case{"tallArrowFunctionLiteralSplitsItsParametersFrom3_13",
              "// @dart=3.13\nvoid f() {\n  FutureOr<int> Function(Ref ref, $AsyncNotifier<int> "
              "self) build = (ref, self) => 0;\n}\n",
@@ -578,6 +599,13 @@ INSTANTIATE_TEST_SUITE_P(
              "TargetPlatform.fuchsia => (black ?? mountainView, white ?? mountainView),\n  null || "
              "MarkerType.marker => LegacyMarkersController(\n    stream: stream,\n    "
              "clusterManagers: clusterManagers!,\n  ),\n};\n"},
+        Case{"tallSwitchCaseChainOnACollectionSplitsInsideFrom3_8",
+             "// @dart=3.9\nString f(Object type) => switch (type) {\n  InterfaceType() => "
+             "[type.element.name, if (type.typeArguments.isNotEmpty) '<${type.typeArguments}>', "
+             "'?'].join(),\n  _ => '',\n};\n",
+             "// @dart=3.9\nString f(Object type) => switch (type) {\n  InterfaceType() => [\n"
+             "    type.element.name,\n    if (type.typeArguments.isNotEmpty) "
+             "'<${type.typeArguments}>',\n    '?',\n  ].join(),\n  _ => '',\n};\n"},
         // A script tag's comments start after one blank line, also when a blank line parts
         // them from the first declaration (dart-lang/core, platform's tool scripts).
         Case{"scriptTagCommentsAfterOneBlankLineShort",
@@ -1218,6 +1246,39 @@ INSTANTIATE_TEST_SUITE_P(
              "et)).toString();\n}\n",
              "// @dart=3.10\nString f() {\n  return (newBuiltValueToStringHelper(\n"
              "    r'BuildTargetRequest',\n  )..add('target', target)).toString();\n}\n"},
+        // From 3.8 a declaration's `=>` body that is a chain on a variable with leading
+        // properties stays on the arrow's line, splitting before the properties too, rather than
+        // moving below the arrow and splitting there; a variable that does not fit there moves
+        // below, the parameters staying whole.
+        Case{"tallArrowChainWithLeadingPropertiesSplitsOnTheArrowLine",
+             "// @dart=3.10\n"
+             "Future<AuthChangeEvent> _nextEvent(AuthClient client) => client.onAuthStateChang"
+             "e.firstWhere((state) => state.event != initialSession).then((state) => state.eve"
+             "nt);\n"
+             "Stream<AssetId> _listIdsSafe(Glob glob, {required String package}) => _readerWri"
+             "ter.assetFinder.find(glob, package: package).handleError((void _) {}, test: (e) "
+             "=> e is FileSystemException);\n",
+             "// @dart=3.10\nFuture<AuthChangeEvent> _nextEvent(AuthClient client) => client\n"
+             "    .onAuthStateChange\n"
+             "    .firstWhere((state) => state.event != initialSession)\n"
+             "    .then((state) => state.event);\n"
+             "Stream<AssetId> _listIdsSafe(Glob glob, {required String package}) =>\n"
+             "    _readerWriter.assetFinder\n        .find(glob, package: package)\n"
+             "        .handleError((void _) {}, test: (e) => e is FileSystemException);\n"},
+        // From 3.8 the lines of a cascade's target in parentheses indent with its one section
+        // when the section goes on its own line.
+        Case{"tallParenthesizedCascadeTargetIndentsWithItsSection",
+             "// @dart=3.10\nvoid f() {\n"
+             "  final AnimationController controller = (transitionAnimationController ?? Botto"
+             "mSheet.createAnimationController(this))..forward();\n"
+             "  expect(material, (paints..rrect()..rrect())..circle(color: inactivePressedOver"
+             "layColor, radius: splashRadius));\n}\n",
+             "// @dart=3.10\nvoid f() {\n  final AnimationController controller =\n"
+             "      (transitionAnimationController ??\n"
+             "            BottomSheet.createAnimationController(this))\n        ..forward();\n"
+             "  expect(\n    material,\n    (paints\n        ..rrect()\n        ..rrect())\n"
+             "      ..circle(color: inactivePressedOverlayColor, radius: splashRadius),\n"
+             "  );\n}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",

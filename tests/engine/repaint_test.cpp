@@ -22,12 +22,12 @@ namespace toolkit = pavlune::toolkit;
 
 namespace {
 
-toolkit::Color argb(std::uint32_t value)
+toolkit::Color tone(std::uint32_t value)
 {
     return toolkit::Color(value);
 }
 
-QImage paintFrame(WidgetPtr root, Size size)
+QImage paintWhole(WidgetPtr root, Size size)
 {
     View view(size);
     view.setRoot(std::move(root));
@@ -52,7 +52,7 @@ struct GlassPage
     double circleTop = 5;
 };
 
-WidgetPtr column(std::vector<WidgetPtr> children)
+WidgetPtr columnFromStart(std::vector<WidgetPtr> children)
 {
     auto made = std::make_shared<Column>(std::move(children));
     made->configuration.crossAxisAlignment = toolkit::CrossAxisAlignment::start;
@@ -65,11 +65,11 @@ WidgetPtr glassPage(const GlassPage &page)
     background.gradient =
         toolkit::LinearGradient{toolkit::Alignment::topLeft(),
                                 toolkit::Alignment::bottomRight(),
-                                {argb(0xFF1D2428u), argb(page.middle), argb(0xFFEE8B60u)}};
+                                {tone(0xFF1D2428u), tone(page.middle), tone(0xFFEE8B60u)}};
     std::vector<WidgetPtr> layers{make<DecoratedBox>(background, SizedBox::expand())};
     toolkit::BoxDecoration round;
     round.shape = toolkit::BoxShape::circle;
-    round.color = argb(0xFFFF5963u);
+    round.color = tone(0xFFFF5963u);
     auto circle = std::make_shared<Positioned>(make<DecoratedBox>(round, SizedBox::expand()));
     circle->left = 100;
     circle->top = page.circleTop;
@@ -77,11 +77,11 @@ WidgetPtr glassPage(const GlassPage &page)
     circle->height = 60;
     layers.push_back(circle);
     toolkit::BoxDecoration pane;
-    pane.color = argb(0x33FFFFFFu);
+    pane.color = tone(0x33FFFFFFu);
     pane.borderRadius = toolkit::BorderRadius::circular(8);
     toolkit::TextStyle white;
     white.fontFamily = u"Roboto"_s;
-    white.color = argb(0xFFFFFFFFu);
+    white.color = tone(0xFFFFFFFFu);
     white.fontSize = 11;
     for (int i = 0; i < page.cards; ++i) {
         auto card = std::make_shared<Positioned>(make<ClipRRect>(
@@ -91,7 +91,7 @@ WidgetPtr glassPage(const GlassPage &page)
                 make<DecoratedBox>(
                     pane, make<Padding>(
                               EdgeInsets::all(6),
-                              column(std::vector<WidgetPtr>{
+                              columnFromStart(std::vector<WidgetPtr>{
                                   make<Text>(u"%1 %2"_s.arg(page.title).arg(i), white),
                                   make<Opacity>(page.fade, make<Text>(u"há 2 min"_s, white))}))))));
         card->left = i == 0 ? page.firstLeft : 10 + i * 72;
@@ -135,12 +135,12 @@ TEST_F(Repaint, AfterAChangePaintsWhatChangedAsAWholePaintWould)
         view.drawFrame();
         view.setRoot(glassPage(edited));
         view.drawFrame();
-        EXPECT_TRUE(view.image() == paintFrame(glassPage(edited), {300, 200}));
+        EXPECT_TRUE(view.image() == paintWhole(glassPage(edited), {300, 200}));
         EXPECT_LE(view.lastPaintedPixels(), c.atMost);
         // And back, from the kept frame of the edit.
         view.setRoot(glassPage(base));
         view.drawFrame();
-        EXPECT_TRUE(view.image() == paintFrame(glassPage(base), {300, 200}));
+        EXPECT_TRUE(view.image() == paintWhole(glassPage(base), {300, 200}));
     }
 }
 

@@ -391,15 +391,6 @@ std::uint64_t hashPixels(const QImage &image, const QRect &rect)
     return hash;
 }
 
-// Whether `kept` holds the blur of pixels with hash `beneath` in `source`, for that place and
-// those sigmas.
-bool sameBeneath(const BackdropBlurCache &kept, std::uint64_t beneath, const QRect &source,
-                 const QRect &region, double sigmaX, double sigmaY)
-{
-    return kept.source == source && kept.region == region && kept.sigmaX == sigmaX &&
-           kept.sigmaY == sigmaY && kept.beneath == beneath && !kept.blurred.isNull();
-}
-
 // The variance of the blur gaussianBlur makes for `sigma`: that of its three boxes.
 double boxBlurVariance(double sigma)
 {
@@ -897,13 +888,20 @@ void PaintingContext::pushBackdropBlur(Offset offset, double sigmaX, double sigm
                              source.width(), source.height(), target->bytesPerLine(),
                              QImage::Format_ARGB32_Premultiplied)
                     : target->copy(source).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        const std::uint64_t hash = hashPixels(beneath, beneath.rect());
-        if (!sameBeneath(kept, hash, source, region, deviceSigmaX, deviceSigmaY)) {
+        // The pixels beneath a backdrop blurred for the first time at its place are not hashed
+        // (a first paint would pay for every hash): only a later blur at the same place is
+        // compared, and kept by its hash.
+        const bool samePlace = kept.source == source && kept.region == region &&
+                               kept.sigmaX == deviceSigmaX && kept.sigmaY == deviceSigmaY &&
+                               !kept.blurred.isNull();
+        const std::uint64_t hash = samePlace ? hashPixels(beneath, beneath.rect()) : 0;
+        if (!samePlace || !kept.beneathKnown || hash != kept.beneath) {
             kept.source = source;
             kept.region = region;
             kept.sigmaX = deviceSigmaX;
             kept.sigmaY = deviceSigmaY;
             kept.beneath = hash;
+            kept.beneathKnown = samePlace;
             backdropBlurInto(beneath, region.translated(-source.topLeft()), deviceSigmaX,
                              deviceSigmaY, kept.blurred);
         }

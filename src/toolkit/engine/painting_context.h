@@ -31,6 +31,8 @@ struct BackdropBlurCache
     /// A 64-bit hash of the pixels of `source` when they were blurred (a copy of them cost a
     /// first paint more than it saved), and the blurred pixels of `region`.
     std::uint64_t beneath = 0;
+    /// Whether `beneath` was taken: not for the first blur at a place.
+    bool beneathKnown = false;
     QImage blurred;
     /// Where the device's pixel (0, 0) lies in the frame (a backdrop inside a layer).
     QPoint origin;
