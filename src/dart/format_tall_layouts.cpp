@@ -1181,6 +1181,18 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
             }
         }
     }
+    // From 3.8 so does a call on a multi-line string, which splits before its `.`:
+    //
+    //     final lines =
+    //         '''
+    //     final str = '';
+    //     '''
+    //             .split('\n');
+    if (const auto *call = dyn_cast<MethodInvocation>(value);
+        callsAreBlocks && !operatorRule && versionAtLeast(3, 8) && call && call->target() &&
+        isMultilineString(call->target())) {
+        operatorRule = m_arena.hardRule();
+    }
     const Expression *operand = versionAtLeast(3, 13) ? typeTestOperand(value) : nullptr;
     const bool blockTypeTest = operand && canBlockSplit(operand, callsAreBlocks);
     // From 3.8 a negated call after `=` or `:` splits like the call:

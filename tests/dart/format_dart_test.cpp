@@ -376,6 +376,11 @@ INSTANTIATE_TEST_SUITE_P(
              "p.Style.url) return OperatingSystem.none;\n  return OperatingSystem.linux;\n})();\n",
              "// @dart=3.11\nfinal OperatingSystem currentOSGuess = (() {\n  if (p.style == "
              "p.Style.url) return OperatingSystem.none;\n  return OperatingSystem.linux;\n})();\n"},
+        Case{"tallCallOnAMultilineStringMovesBelowTheEquals",
+             "// @dart=3.9\nvoid f() {\n  final lines = '''\nfinal str = "
+             "'';\n'''.split('\\n');\n}\n",
+             "// @dart=3.9\nvoid f() {\n  final lines =\n      '''\nfinal str = '';\n'''\n"
+             "          .split('\\n');\n}\n"},
         Case{"tallArrowFunctionLiteralSplitsItsParametersFrom3_13",
              "// @dart=3.13\nvoid f() {\n  FutureOr<int> Function(Ref ref, $AsyncNotifier<int> "
              "self) build = (ref, self) => 0;\n}\n",
