@@ -297,7 +297,15 @@ bool FormatWalker::writePrecedingCommentsAndNewlines(const Token *token, bool bl
         const bool lineDoc = text.startsWith(u"///") && !text.startsWith(u"////");
         if (lineDoc) {
             comment.flushLeft = false;
-            if (i == 0) {
+            // Except before a selector of a chain or cascade after its target, where it is
+            // no member's.
+            const bool selector =
+                previous &&
+                previous->isOneOf(TokenKind::CloseParen, TokenKind::CloseSquare,
+                                  TokenKind::Identifier) &&
+                token->isOneOf(TokenKind::Period, TokenKind::QuestionPeriod,
+                               TokenKind::PeriodPeriod, TokenKind::QuestionPeriodPeriod);
+            if (i == 0 && !selector) {
                 comment.linesBefore = 2;
             }
         }

@@ -1279,6 +1279,17 @@ INSTANTIATE_TEST_SUITE_P(
              "  expect(\n    material,\n    (paints\n        ..rrect()\n        ..rrect())\n"
              "      ..circle(color: inactivePressedOverlayColor, radius: splashRadius),\n"
              "  );\n}\n"},
+        // A doc comment before a call of a chain stays right below the call before it: it
+        // documents no member, so no blank line comes before it.
+        Case{"tallDocCommentBeforeChainCallKeepsNoBlankLine",
+             "// @dart=3.10\nvoid f() {\n  final devices = all\n"
+             "      .where((device) => device.kind == videoInput)\n"
+             "      /// Not supported on Internet Explorer.\n"
+             "      .where((device) => device.deviceId.isNotEmpty);\n}\n",
+             "// @dart=3.10\nvoid f() {\n  final devices = all\n"
+             "      .where((device) => device.kind == videoInput)\n"
+             "      /// Not supported on Internet Explorer.\n"
+             "      .where((device) => device.deviceId.isNotEmpty);\n}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",

@@ -177,3 +177,31 @@ TEST_F(Repaint, IntoAKeptImageThroughTheCallersClipMatchesAWholePaint)
     draw(whole, reference, false);
     EXPECT_TRUE(kept == reference);
 }
+
+TEST_F(Repaint, TextWhoseGlyphsReachPastItsBoxIsRepaintedWhole)
+{
+    // A line height under one draws the glyphs above and below the line's box (Flutter does not
+    // clip them); an edit of such a text must not leave its old glyphs behind.
+    const auto page = [](const QString &first) {
+        toolkit::TextStyle tight;
+        tight.fontFamily = u"Roboto"_s;
+        tight.color = tone(0xFF14181Bu);
+        tight.fontSize = 40;
+        tight.height = 0.3;
+        toolkit::BoxDecoration white;
+        white.color = tone(0xFFFFFFFFu);
+        return make<DecoratedBox>(
+            white, make<Padding>(
+                       EdgeInsets::all(30),
+                       columnFromStart(std::vector<WidgetPtr>{
+                           make<Text>(first, tight),
+                           make<SizedBox>(std::optional<double>(0.0), std::optional<double>(40.0)),
+                           make<Text>(u"Ágape jyq"_s, tight)})));
+    };
+    View view({300, 200});
+    view.setRoot(page(u"Ágape jyq"_s));
+    view.drawFrame();
+    view.setRoot(page(u"Olá"_s));
+    view.drawFrame();
+    EXPECT_TRUE(view.image() == paintWhole(page(u"Olá"_s), {300, 200}));
+}

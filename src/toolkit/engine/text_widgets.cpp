@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <functional>
 #include <unordered_map>
 
 namespace pavlune::engine {
@@ -238,6 +239,32 @@ void RenderParagraph::paint(PaintingContext &context, Offset offset)
         m_paragraph->paint(canvas, toPoint(offset));
     }
     canvas.restore();
+}
+
+QRectF RenderParagraph::paintExtent() const
+{
+    const QRectF extent = RenderBox::paintExtent();
+    if (m_needsClipping) {
+        return extent;
+    }
+    // Glyphs are drawn from their baseline whatever the line's height: a style's height under
+    // the font's own (about 1.2 em) draws them past the line's box, by up to the difference.
+    double reach = 0;
+    const std::function<void(const TextSpan &, double, std::optional<double>)> visit =
+        [&](const TextSpan &span, double size, std::optional<double> height) {
+            if (span.style) {
+                size = span.style->fontSize.value_or(size);
+                height = span.style->height ? span.style->height : height;
+            }
+            if (height) {
+                reach = std::max(reach, size * (1.25 - *height));
+            }
+            for (const TextSpan &child : span.children) {
+                visit(child, size, height);
+            }
+        };
+    visit(m_config.text, 14, std::nullopt);
+    return extent.adjusted(-reach, -reach, reach, reach);
 }
 
 void RenderParagraph::paintFaded(QPainter &canvas, Offset offset) const

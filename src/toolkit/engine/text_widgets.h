@@ -44,6 +44,7 @@ public:
     bool hasOverflowFade() const { return m_fade != Fade::none; }
 
     void paint(PaintingContext &context, Offset offset) override;
+    QRectF paintExtent() const override;
 
 protected:
     Size computeDryLayout(const BoxConstraints &constraints) const override;

@@ -122,7 +122,7 @@ void PrintTo(const ReparseCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class Reparse : public testing::TestWithParam<ReparseCase>
+class Reparse : public ::testing::TestWithParam<ReparseCase>
 {
 };
 
@@ -150,7 +150,7 @@ TEST_P(Reparse, GivesWhatAWholeParseGives)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Reparse,
-    testing::Values(
+    ::testing::Values(
         // Read again: the edited class; shared: the classes before it; moved: those after.
         ReparseCase{"TextOfTheFirstClass", u"'Item A'"_s, u"'Item A, maior'"_s, {}},
         ReparseCase{"TextOfAStateClass", u"'Valor $value'"_s, u"'Total: $value'"_s, {u"First"_s}},
