@@ -238,6 +238,20 @@ void BM_Open(benchmark::State &state)
     state.counters["peak_rss_MiB"] = statusMiB("VmHWM:");
 }
 
+/// The editor over the benchmark's project, opened; none (the benchmark skipped) when it does
+/// not open.
+std::unique_ptr<Editor> openedEditor(benchmark::State &state)
+{
+    application();
+    ui::EditorLook::apply(true);
+    auto editor = std::make_unique<Editor>();
+    if (!editor->open(projectOf(state), tabOf(state))) {
+        state.SkipWithError("the project does not open");
+        return {};
+    }
+    return editor;
+}
+
 /// Edits the page's first text to a new value each time.
 void edit(Editor &editor, int &count)
 {
@@ -248,72 +262,60 @@ void edit(Editor &editor, int &count)
 
 void BM_Edit(benchmark::State &state)
 {
-    application();
-    ui::EditorLook::apply(true);
-    Editor editor;
-    if (!editor.open(projectOf(state), tabOf(state))) {
-        state.SkipWithError("the project does not open");
+    const std::unique_ptr<Editor> editor = openedEditor(state);
+    if (!editor) {
         return;
     }
     int count = 0;
     for (auto _ : state) {
-        edit(editor, count);
+        edit(*editor, count);
     }
 }
 
 void BM_EditAndSave(benchmark::State &state)
 {
-    application();
-    ui::EditorLook::apply(true);
-    Editor editor;
-    if (!editor.open(projectOf(state), tabOf(state))) {
-        state.SkipWithError("the project does not open");
+    const std::unique_ptr<Editor> editor = openedEditor(state);
+    if (!editor) {
         return;
     }
     int count = 0;
     for (auto _ : state) {
-        edit(editor, count);
-        if (!platform::runToEnd(editor.editor.save())) {
+        edit(*editor, count);
+        if (!platform::runToEnd(editor->editor.save())) {
             state.SkipWithError("the save failed");
             return;
         }
-        editor.draw();
+        editor->draw();
     }
 }
 
 void BM_EditComponent(benchmark::State &state)
 {
-    application();
-    ui::EditorLook::apply(true);
-    Editor editor;
-    if (!editor.open(projectOf(state), tabOf(state))) {
-        state.SkipWithError("the project does not open");
+    const std::unique_ptr<Editor> editor = openedEditor(state);
+    if (!editor) {
         return;
     }
     const QString name = u"Item%1Widget"_s.arg(state.range(0) / 2);
-    editor.editor.view().openClass(name);
-    editor.draw();
+    editor->editor.view().openClass(name);
+    editor->draw();
     int count = 0;
     for (auto _ : state) {
-        editor.editor.widgets().setProp(name + u"/child"_s, u"#0"_s, u"'Item %1'"_s.arg(++count));
-        editor.draw();
+        editor->editor.widgets().setProp(name + u"/child"_s, u"#0"_s, u"'Item %1'"_s.arg(++count));
+        editor->draw();
     }
 }
 
 void BM_SwitchPage(benchmark::State &state)
 {
-    application();
-    ui::EditorLook::apply(true);
-    Editor editor;
-    if (!editor.open(projectOf(state), tabOf(state))) {
-        state.SkipWithError("the project does not open");
+    const std::unique_ptr<Editor> editor = openedEditor(state);
+    if (!editor) {
         return;
     }
     const QString classes[] = {u"Item0Widget"_s, u"HomePage"_s};
     int next = 0;
     for (auto _ : state) {
-        editor.editor.view().openClass(classes[next++ % 2]);
-        editor.draw();
+        editor->editor.view().openClass(classes[next++ % 2]);
+        editor->draw();
     }
 }
 

@@ -28,16 +28,21 @@ set(PAVLUNE_UNITY_ALONE
   src/toolkit/engine/paragraph.cpp
   src/yaml/yaml_scalar_writer.cpp)
 
-function(pavlune_unity_exclusions)
-  if(NOT CMAKE_UNITY_BUILD)
-    return()
-  endif()
+# pavlune_compile_alone(LIST FILES...): the files among FILES named in the list LIST (paths from
+# the source root) are kept out of the unity units.
+function(pavlune_compile_alone list)
   foreach(file ${ARGN})
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${file})
-    if(relative IN_LIST PAVLUNE_UNITY_ALONE)
+    if(relative IN_LIST ${list})
       set_source_files_properties(${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
+endfunction()
+
+function(pavlune_unity_exclusions)
+  if(CMAKE_UNITY_BUILD)
+    pavlune_compile_alone(PAVLUNE_UNITY_ALONE ${ARGN})
+  endif()
 endfunction()
 
 # Runs moc only for targets whose files declare Q_OBJECT, Q_GADGET or Q_NAMESPACE: a target with
@@ -162,12 +167,7 @@ function(pavlune_test_suite name dir)
     # Most of a suite's compile time goes to reading the same headers again for each file;
     # eight files compiled as one unit take about a fifth of the CPU time.
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    foreach(file ${sources})
-      file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${file})
-      if(relative IN_LIST PAVLUNE_UNITY_ALONE_TESTS)
-        set_source_files_properties(${file} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-      endif()
-    endforeach()
+    pavlune_compile_alone(PAVLUNE_UNITY_ALONE_TESTS ${sources})
   endif()
   math(EXPR last "${PAVLUNE_TEST_SHARDS} - 1")
   foreach(shard RANGE ${last})
