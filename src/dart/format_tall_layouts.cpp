@@ -1438,9 +1438,21 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     } else if (block || headline) {
         builder->endRule();
     }
-    // In a conditional's branch a function literal's blocks indent from the branch's line.
-    const bool inBranch =
-        !callsAreBlocks && !m_branchBuilders.empty() && m_branchBuilders.back() == builder;
+    // In a conditional's branch a function literal's blocks indent from the branch's line, and
+    // so do the blocks of an assignment's value when the assignment is the branch:
+    //
+    //     useVariants
+    //         ? sendStret(pointer, selector, argument)
+    //         : pointer.ref = send(
+    //             selector,
+    //             argument,
+    //           );
+    const Node *assignment = value->parent();
+    const bool branchAssignment = versionAtLeast(3, 8) && assignment &&
+                                  isa<AssignmentExpression>(assignment) && assignment->parent() &&
+                                  isa<ConditionalExpression>(assignment->parent());
+    const bool inBranch = (!callsAreBlocks || branchAssignment) && !m_branchBuilders.empty() &&
+                          m_branchBuilders.back() == builder;
     if (!inBranch) {
         builder->startBlockArgumentNesting();
     }

@@ -1303,6 +1303,17 @@ INSTANTIATE_TEST_SUITE_P(
              "  ) =>\n      (objc.getBlockClosure(block)\n"
              "          as void Function(ffi.Pointer<objc.ObjCObjectImpl>))(arg0);\n"
              "}\n"},
+        // An assignment as a conditional's branch: its value's blocks indent from the
+        // branch's line.
+        Case{"tallAssignmentBranchBlocksIndentFromTheBranch",
+             "// @dart=3.10\nvoid f() {\n  useVariants ? sendStret(pointer, someLongSelectorName, "
+             "argument) : pointer.ref = send(someLongSelectorName, argument, anotherArgument, more"
+             ");\n}\n",
+             "// @dart=3.10\nvoid f() {\n  useVariants\n"
+             "      ? sendStret(pointer, someLongSelectorName, argument)\n"
+             "      : pointer.ref = send(\n          someLongSelectorName,\n"
+             "          argument,\n          anotherArgument,\n"
+             "          more,\n        );\n}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
