@@ -1381,6 +1381,14 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
         } else if (const Expression *chain = awaitedChain(expression); isCallChain(chain)) {
             std::vector<Selector> calls;
             headlineTarget = unwrapTarget(chain, calls);
+        } else if (const auto *invocation = dyn_cast<FunctionExpressionInvocation>(expression);
+                   invocation && isa<ParenthesizedExpression>(invocation->function())) {
+            // So does the callee in parentheses of a function call:
+            //
+            //     void _trampoline(ffi.Pointer<objc.ObjCBlockImpl> block) =>
+            //         (objc.getBlockClosure(block)
+            //             as void Function(ffi.Pointer<objc.ObjCObjectImpl>))(block);
+            headlineTarget = invocation->function();
         }
         // A line comment after the target splits it from the operator's line.
         if (headlineTarget && hasHangingLineComment(nextToken(headlineTarget->endToken()))) {
@@ -1436,9 +1444,21 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     } else if (block || headline) {
         builder->endRule();
     }
-    // In a conditional's branch a function literal's blocks indent from the branch's line.
-    const bool inBranch =
-        !callsAreBlocks && !m_branchBuilders.empty() && m_branchBuilders.back() == builder;
+    // In a conditional's branch a function literal's blocks indent from the branch's line, and
+    // so do the blocks of an assignment's value when the assignment is the branch:
+    //
+    //     useVariants
+    //         ? sendStret(pointer, selector, argument)
+    //         : pointer.ref = send(
+    //             selector,
+    //             argument,
+    //           );
+    const Node *assignment = value->parent();
+    const bool branchAssignment = versionAtLeast(3, 8) && assignment &&
+                                  isa<AssignmentExpression>(assignment) && assignment->parent() &&
+                                  isa<ConditionalExpression>(assignment->parent());
+    const bool inBranch = (!callsAreBlocks || branchAssignment) && !m_branchBuilders.empty() &&
+                          m_branchBuilders.back() == builder;
     if (!inBranch) {
         builder->startBlockArgumentNesting();
     }

@@ -1420,6 +1420,30 @@ INSTANTIATE_TEST_SUITE_P(
              "        },\n"
              "      );\n"
              "}\n"},
+        // A call of a callee in parentheses after `=>` splits at the arrow when the callee
+        // splits: the callee is no block.
+        Case{"tallArrowBodyCallOfParenthesizedCastSplitsAtArrow",
+             "// @dart=3.10\nclass C {\n  static void trampoline(ffi.Pointer<objc.ObjCBlockImpl> b"
+             "lock, ffi.Pointer<objc.ObjCObjectImpl> arg0) => (objc.getBlockClosure(block) as void"
+             " Function(ffi.Pointer<objc.ObjCObjectImpl>))(arg0);\n"
+             "}\n",
+             "// @dart=3.10\nclass C {\n  static void trampoline(\n"
+             "    ffi.Pointer<objc.ObjCBlockImpl> block,\n"
+             "    ffi.Pointer<objc.ObjCObjectImpl> arg0,\n"
+             "  ) =>\n      (objc.getBlockClosure(block)\n"
+             "          as void Function(ffi.Pointer<objc.ObjCObjectImpl>))(arg0);\n"
+             "}\n"},
+        // An assignment as a conditional's branch: its value's blocks indent from the
+        // branch's line.
+        Case{"tallAssignmentBranchBlocksIndentFromTheBranch",
+             "// @dart=3.10\nvoid f() {\n  useVariants ? sendStret(pointer, someLongSelectorName, "
+             "argument) : pointer.ref = send(someLongSelectorName, argument, anotherArgument, more"
+             ");\n}\n",
+             "// @dart=3.10\nvoid f() {\n  useVariants\n"
+             "      ? sendStret(pointer, someLongSelectorName, argument)\n"
+             "      : pointer.ref = send(\n          someLongSelectorName,\n"
+             "          argument,\n          anotherArgument,\n"
+             "          more,\n        );\n}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
