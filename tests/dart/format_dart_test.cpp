@@ -1444,6 +1444,29 @@ INSTANTIATE_TEST_SUITE_P(
              "      : pointer.ref = send(\n          someLongSelectorName,\n"
              "          argument,\n          anotherArgument,\n"
              "          more,\n        );\n}\n"},
+        // A call whose last argument is a collection too long for any line keeps it beside its
+        // `(` and moves below the `=`, after other arguments too, rather than splitting them all.
+        Case{"tallLongCollectionAfterOtherArgumentsStaysBesideTheCallBelowOperator",
+             "// @dart=3.12\n"
+             "class Colors {\n"
+             "  static const MaterialAccentColor pinkAccent =\n"
+             "      MaterialAccentColor(_pinkAccentPrimaryValue, <int, Color>{\n"
+             "        100: Color(0xFFFF80AB),\n"
+             "        200: Color(_pinkAccentPrimaryValue),\n"
+             "        400: Color(0xFFF50057),\n"
+             "        700: Color(0xFFC51162),\n"
+             "      });\n"
+             "}\n",
+             "// @dart=3.12\n"
+             "class Colors {\n"
+             "  static const MaterialAccentColor pinkAccent =\n"
+             "      MaterialAccentColor(_pinkAccentPrimaryValue, <int, Color>{\n"
+             "        100: Color(0xFFFF80AB),\n"
+             "        200: Color(_pinkAccentPrimaryValue),\n"
+             "        400: Color(0xFFF50057),\n"
+             "        700: Color(0xFFC51162),\n"
+             "      });\n"
+             "}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
