@@ -1467,6 +1467,47 @@ INSTANTIATE_TEST_SUITE_P(
              "        700: Color(0xFFC51162),\n"
              "      });\n"
              "}\n"},
+        // Initializers after a line comment keep the column of those before it, however long a
+        // string among them, and one after a comment behind the `:` starts below the comment.
+        Case{"tallInitializerLinesAfterLineCommentKeepTheirColumn",
+             "// @dart=3.12\n"
+             "class A {\n"
+             "  A({super.key, required this.data})\n"
+             "    : // See `get child` override below.\n"
+             "      super(child: const _NullWidget());\n"
+             "\n"
+             "  A.c({\n"
+             "    super.key,\n"
+             "    required this.data,\n"
+             "    required this.childrenOfTheWidgetTreeBelow,\n"
+             "  }) : assert(!obscureText || maxLines == 1, 'Obscured fields are one line.'),\n"
+             "       // Assert the following instead of setting it directly.\n"
+             "       assert(\n"
+             "         !identical(textInputAction, TextInputAction.newline) || maxLines == 1,\n"
+             "         'Use keyboardType TextInputType.multiline when using "
+             "TextInputAction.newline.',\n"
+             "       ),\n"
+             "       enable = enable ?? (!readOnly || !obscureText);\n"
+             "}\n",
+             "// @dart=3.12\n"
+             "class A {\n"
+             "  A({super.key, required this.data})\n"
+             "    : // See `get child` override below.\n"
+             "      super(child: const _NullWidget());\n"
+             "\n"
+             "  A.c({\n"
+             "    super.key,\n"
+             "    required this.data,\n"
+             "    required this.childrenOfTheWidgetTreeBelow,\n"
+             "  }) : assert(!obscureText || maxLines == 1, 'Obscured fields are one line.'),\n"
+             "       // Assert the following instead of setting it directly.\n"
+             "       assert(\n"
+             "         !identical(textInputAction, TextInputAction.newline) || maxLines == 1,\n"
+             "         'Use keyboardType TextInputType.multiline when using "
+             "TextInputAction.newline.',\n"
+             "       ),\n"
+             "       enable = enable ?? (!readOnly || !obscureText);\n"
+             "}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
