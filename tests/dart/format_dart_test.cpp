@@ -1314,6 +1314,25 @@ INSTANTIATE_TEST_SUITE_P(
              "      : pointer.ref = send(\n          someLongSelectorName,\n"
              "          argument,\n          anotherArgument,\n"
              "          more,\n        );\n}\n"},
+        // A chain on a variable with leading properties whose result is called splits on
+        // the arrow's line like one that is not called; the parameters rather split than
+        // the return type.
+        Case{"tallArrowBodyCalledChainOnVariableKeepsArrowLine",
+             "// @dart=3.10\nclass C {\n  static void trampoline(ffi.Pointer<objc.ObjCBlockImpl> b"
+             "lock) => block.ref.target.cast<ffi.NativeFunction<ffi.Void Function()>>().asFunction"
+             "<void Function()>()();\n  static ffi.Pointer<objc.ObjCObjectImpl> trampoline2(ffi.Po"
+             "inter<objc.ObjCBlockImpl> block) => block.ref.target.cast<ffi.NativeFunction<ffi.Poi"
+             "nter<objc.ObjCObjectImpl> Function()>>().asFunction<ffi.Pointer<objc.ObjCObjectImpl>"
+             " Function()>()();\n}\n",
+             "// @dart=3.10\nclass C {\n  static void trampoline(ffi.Pointer<objc.ObjCBlockImpl> b"
+             "lock) => block\n      .ref\n      .target\n"
+             "      .cast<ffi.NativeFunction<ffi.Void Function()>>()\n"
+             "      .asFunction<void Function()>()();\n"
+             "  static ffi.Pointer<objc.ObjCObjectImpl> trampoline2(\n"
+             "    ffi.Pointer<objc.ObjCBlockImpl> block,\n"
+             "  ) => block.ref.target\n      .cast<ffi.NativeFunction<ffi.Pointer<objc.ObjCObjectI"
+             "mpl> Function()>>()\n      .asFunction<ffi.Pointer<objc.ObjCObjectImpl> Function()>("
+             ")();\n}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
