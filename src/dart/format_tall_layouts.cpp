@@ -178,6 +178,12 @@ void TallWalk::visitTallBlockArgumentList(const ArgumentList &node, int blockInd
     }
     builder->unnest(true);
     Chunk *closing = builder->split(false, false);
+    // The `)` lines up with the call's line, as a block's closing bracket does: below an
+    // operator (a value after `=` or `:`), with the value's first line.
+    if (!closing->isDummy) {
+        closing->nesting = builder->blockArgumentNesting();
+        closing->marksNesting = false;
+    }
     if (commaChunk && commaChunk->droppableCommaAt >= 0 && !closing->isDummy) {
         commaChunk->commaSplit = closing;
     }
