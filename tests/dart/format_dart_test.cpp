@@ -445,6 +445,13 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.11\nHandler checkToken(Handler innerHandler) =>\n"
              "    (request) => request.url.queryParameters['token'] == token\n"
              "    ? innerHandler(request)\n    : forbidden('');\n"},
+        // Adjacent strings as a field initializer's value line up, as a variable's do.
+        Case{"tallAdjacentStringsOfFieldInitializerLineUp",
+             "// @dart=3.10\nclass C {\n  C(this.prefix) : path = '$prefix.' '${suffix(langua"
+             "geVersionComment, enabledExperiments)}', super();\n}\n",
+             "// @dart=3.10\nclass C {\n  C(this.prefix)\n    : path =\n          '$prefix.'\n"
+             "          '${suffix(languageVersionComment, enabledExperiments)}',\n"
+             "      super();\n}\n"},
         // A named constructor of a generic class is one call, not a chain.
         Case{"tallGenericNamedConstructorIsNoChain",
              "// @dart=3.7\nvoid f() {\n  g(\n    contentChanges: [\n      lsp.Either2<"
