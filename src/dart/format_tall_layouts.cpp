@@ -1381,6 +1381,14 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
         } else if (const Expression *chain = awaitedChain(expression); isCallChain(chain)) {
             std::vector<Selector> calls;
             headlineTarget = unwrapTarget(chain, calls);
+        } else if (const auto *invocation = dyn_cast<FunctionExpressionInvocation>(expression);
+                   invocation && isa<ParenthesizedExpression>(invocation->function())) {
+            // So does the callee in parentheses of a function call:
+            //
+            //     void _trampoline(ffi.Pointer<objc.ObjCBlockImpl> block) =>
+            //         (objc.getBlockClosure(block)
+            //             as void Function(ffi.Pointer<objc.ObjCObjectImpl>))(block);
+            headlineTarget = invocation->function();
         }
         // A line comment after the target splits it from the operator's line.
         if (headlineTarget && hasHangingLineComment(nextToken(headlineTarget->endToken()))) {

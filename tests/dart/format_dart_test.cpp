@@ -1305,6 +1305,19 @@ INSTANTIATE_TEST_SUITE_P(
              "      .where((device) => device.kind == videoInput)\n"
              "      /// Not supported on Internet Explorer.\n"
              "      .where((device) => device.deviceId.isNotEmpty);\n}\n"},
+        // A call of a callee in parentheses after `=>` splits at the arrow when the callee
+        // splits: the callee is no block.
+        Case{"tallArrowBodyCallOfParenthesizedCastSplitsAtArrow",
+             "// @dart=3.10\nclass C {\n  static void trampoline(ffi.Pointer<objc.ObjCBlockImpl> b"
+             "lock, ffi.Pointer<objc.ObjCObjectImpl> arg0) => (objc.getBlockClosure(block) as void"
+             " Function(ffi.Pointer<objc.ObjCObjectImpl>))(arg0);\n"
+             "}\n",
+             "// @dart=3.10\nclass C {\n  static void trampoline(\n"
+             "    ffi.Pointer<objc.ObjCBlockImpl> block,\n"
+             "    ffi.Pointer<objc.ObjCObjectImpl> arg0,\n"
+             "  ) =>\n      (objc.getBlockClosure(block)\n"
+             "          as void Function(ffi.Pointer<objc.ObjCObjectImpl>))(arg0);\n"
+             "}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
