@@ -178,6 +178,12 @@ void TallWalk::visitTallBlockArgumentList(const ArgumentList &node, int blockInd
     }
     builder->unnest(true);
     Chunk *closing = builder->split(false, false);
+    // The `)` lines up with the call's line, as a block's closing bracket does: below an
+    // operator (a value after `=` or `:`), with the value's first line.
+    if (!closing->isDummy) {
+        closing->nesting = builder->blockArgumentNesting();
+        closing->marksNesting = false;
+    }
     if (commaChunk && commaChunk->droppableCommaAt >= 0 && !closing->isDummy) {
         commaChunk->commaSplit = closing;
     }
@@ -1444,9 +1450,21 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     } else if (block || headline) {
         builder->endRule();
     }
-    // In a conditional's branch a function literal's blocks indent from the branch's line.
-    const bool inBranch =
-        !callsAreBlocks && !m_branchBuilders.empty() && m_branchBuilders.back() == builder;
+    // In a conditional's branch a function literal's blocks indent from the branch's line, and
+    // so do the blocks of an assignment's value when the assignment is the branch:
+    //
+    //     useVariants
+    //         ? sendStret(pointer, selector, argument)
+    //         : pointer.ref = send(
+    //             selector,
+    //             argument,
+    //           );
+    const Node *assignment = value->parent();
+    const bool branchAssignment = versionAtLeast(3, 8) && assignment &&
+                                  isa<AssignmentExpression>(assignment) && assignment->parent() &&
+                                  isa<ConditionalExpression>(assignment->parent());
+    const bool inBranch = (!callsAreBlocks || branchAssignment) && !m_branchBuilders.empty() &&
+                          m_branchBuilders.back() == builder;
     if (!inBranch) {
         builder->startBlockArgumentNesting();
     }

@@ -199,6 +199,20 @@ void TallWalk::visitWhileStatement(const WhileStatement &node)
     visitLoopBody(body, bodyRule);
 }
 
+namespace {
+
+bool nestsUnder(const NestingLevel *level, const NestingLevel *ancestor)
+{
+    for (; level; level = level->parent) {
+        if (level == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 // A chain of conditionals in else branches is written flat, every `?` and `:` at one
 // indentation; nested conditionals split. From 3.8 a branch's own lines indent past its `?` or
 // `:`.
@@ -240,9 +254,12 @@ void TallWalk::visitConditionalExpression(const ConditionalExpression &node)
             }
         }
     }
+    const NestingLevel *branchNesting = nullptr;
     if (branchIndent) {
         builder->nestExpression(indent::Block, true);
         builder->startBlockArgumentNesting();
+        branchNesting = builder->blockArgumentNesting();
+        m_operandNestings.insert(branchNesting);
         builder->unnest();
     }
     builder->startSpan();
@@ -276,6 +293,14 @@ void TallWalk::visitConditionalExpression(const ConditionalExpression &node)
             // call of a chain) indents like the rest of the branch.
             const auto &chunks = builder->chunks();
             for (std::size_t i = first; i < chunks.size(); ++i) {
+                // A block whose brackets follow an operand's nesting (an operator's operand,
+                // a nested conditional) does not hang from the branch's line: it indents
+                // with the rest of the branch.
+                if (chunks[i]->isBlock && m_operandNestings.count(chunks[i]->nesting) &&
+                    !nestsUnder(chunks[i]->nesting, branchNesting)) {
+                    chunks[i]->extraIndent += indent::Block;
+                    continue;
+                }
                 if (!chunks[i]->isBlock ||
                     (cascadeBlock && !chunks[i]->argument && !chunks[i]->children.empty())) {
                     cascadeBlock = cascadeBlock && !chunks[i]->isBlock;
@@ -595,6 +620,7 @@ void TallWalk::typeTest(const Node *expression, const Token *keyword, const Toke
     builder->nestExpression();
     Rule *rule = builder->startLazyRule(m_arena.rule<Rule>());
     builder->startBlockArgumentNesting();
+    m_operandNestings.insert(builder->blockArgumentNesting());
     visit(expression);
     // Up to 3.12 an operand holding a multi-line string (a call's argument) ends its line:
     //

@@ -1025,6 +1025,7 @@ void FormatWalker::writeChainCalls(CallChain &chain)
         chain.calls.size() > 1 || (chain.calls.size() == 1 && loneCallBlocksNest());
     if (blockNesting) {
         builder->startBlockArgumentNesting();
+        m_operandNestings.insert(builder->blockArgumentNesting());
     }
     for (const Selector &call : chain.calls) {
         chainEnableRule(chain);

@@ -204,6 +204,7 @@ void FormatWalker::visitBinary(const Node *node, Precedence precedence, bool nes
     }
     builder->startLazyRule();
     builder->startBlockArgumentNesting();
+    m_operandNestings.insert(builder->blockArgumentNesting());
     const NodeKind kind = node->kind();
     std::function<void(const Node *)> traverse = [&](const Node *e) {
         if (e->kind() != kind) {

@@ -1314,6 +1314,10 @@ protected:
     bool m_blocksMarkNesting = false;
     /// The split chunks before the `?` and `:` of conditionals whose branches indent.
     std::unordered_set<const Chunk *> m_branchOperatorChunks;
+    /// The nesting that the blocks of an operator's operands (a binary operator, `as`, a
+    /// nested conditional's branch) follow: inside a conditional's branch, such blocks indent
+    /// with the branch's lines rather than hang from its start.
+    std::unordered_set<const NestingLevel *> m_operandNestings;
     /// The blocks in the condition of an assigned conditional (see `m_headlineConditional`).
     std::vector<Chunk *> m_conditionBlocks;
     /// A type test with a block-like operand written as an assigned value, and the rule of the
