@@ -1317,6 +1317,7 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
                                          bool blockTypeTest, Rule *operatorRule)
 {
     const auto *expression = dyn_cast<Expression>(value);
+    const Chunk *conditionalOutdentSplit = std::exchange(m_conditionalOutdentSplit, nullptr);
     int splitCost = expression ? tallAssignmentCost(expression, callsAreBlocks)
                                : (block ? cost::AssignBlockTall : cost::Assign);
     if (blockTypeTest && callsAreBlocks) {
@@ -1373,6 +1374,11 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
         }
     }
     Chunk *operatorSplit = split();
+    if (const auto *literal = dyn_cast<FunctionExpression>(value);
+        literal && value == m_declarationArrowBody && operatorRule && operatorRule->isHardened() &&
+        isa<ExpressionFunctionBody>(literal->body())) {
+        m_curriedArrow = {literal, operatorSplit};
+    }
     if (blockTypeTest) {
         m_blockTypeTestValue = {value, builder->rule()};
     }
@@ -1598,7 +1604,8 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
                     conditionBlocks.end()) {
                 continue;
             }
-            chunks[i]->outdentWhenSplit = operatorSplit;
+            chunks[i]->outdentWhenSplit =
+                conditionalOutdentSplit ? conditionalOutdentSplit : operatorSplit;
             chunks[i]->outdent = indent::Expression;
         }
     }

@@ -437,6 +437,21 @@ INSTANTIATE_TEST_SUITE_P(
              "      .whereType<VariableDeclarationStatement>()\n      .where((e) {\n"
              "        return e != null;\n      })\n      .firstOrNull;\n"
              "  var x = things.map((element) {\n    return element;\n  }).toList();\n}\n"},
+        // The conditional body of a function literal that is a declaration's `=>` body on
+        // its own line lines its `?` and `:` up with the literal.
+        Case{"tallConditionalOfCurriedArrowLinesUpWithTheLiteral",
+             "// @dart=3.11\nHandler checkToken(Handler innerHandler) => (request) => request.u"
+             "rl.queryParameters['token'] == token ? innerHandler(request) : forbidden('');\n",
+             "// @dart=3.11\nHandler checkToken(Handler innerHandler) =>\n"
+             "    (request) => request.url.queryParameters['token'] == token\n"
+             "    ? innerHandler(request)\n    : forbidden('');\n"},
+        // Adjacent strings as a field initializer's value line up, as a variable's do.
+        Case{"tallAdjacentStringsOfFieldInitializerLineUp",
+             "// @dart=3.10\nclass C {\n  C(this.prefix) : path = '$prefix.' '${suffix(langua"
+             "geVersionComment, enabledExperiments)}', super();\n}\n",
+             "// @dart=3.10\nclass C {\n  C(this.prefix)\n    : path =\n          '$prefix.'\n"
+             "          '${suffix(languageVersionComment, enabledExperiments)}',\n"
+             "      super();\n}\n"},
         // A named constructor of a generic class is one call, not a chain.
         Case{"tallGenericNamedConstructorIsNoChain",
              "// @dart=3.7\nvoid f() {\n  g(\n    contentChanges: [\n      lsp.Either2<"
