@@ -1303,6 +1303,28 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
             arrowRule->addConstraint(ArrowBeforeChainRule::ChainWhole, rule, Rule::Unsplit);
         }
         m_arrowChain = nullptr;
+        // The arguments of the chain's called result split only below the arrow; on the
+        // arrow's line the type arguments before them split instead:
+        //
+        //     ) => block.ref.target
+        //         .cast<NativeFunction<Int32 Function(Int32, Int32)>>()
+        //         .asFunction<
+        //           int Function(ffi.Pointer<ffi.Void>, int, int, int, int)
+        //         >()(arg0, arg1, arg2, arg3, arg4);
+        if (calledChain && !chainCall->argumentList()->arguments().empty()) {
+            const auto &chunks = builder->chunks();
+            for (std::size_t i = chunks.size(); i > 0; --i) {
+                if (chunks[i - 1]->isBlock) {
+                    Rule *arguments = chunks[i - 1]->rule;
+                    if (arguments->isHardened()) {
+                        arrowRule->requireSplit();
+                    } else if (arguments != arrowRule) {
+                        arguments->addRangeConstraint(1, INT_MAX, arrowRule, Rule::MustSplit);
+                    }
+                    break;
+                }
+            }
+        }
     }
     return operatorSplit;
 }
