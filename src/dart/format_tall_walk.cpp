@@ -447,6 +447,17 @@ void TallWalk::visitExpressionFunctionBody(const ExpressionFunctionBody &node)
     const auto *function = dyn_cast<FunctionExpression>(node.expression());
     const bool curried =
         versionAtLeast(3, 8) && function && isa<ExpressionFunctionBody>(function->body());
+    // A conditional body of a function literal that is itself a declaration's `=>` body
+    // lines its `?` and `:` up with the literal, on the line after the first `=>`:
+    //
+    //     Handler _checkToken(Handler innerHandler) =>
+    //         (request) => request.url.queryParameters['token'] == token
+    //         ? innerHandler(request)
+    //         : Response.forbidden('');
+    if (m_curriedArrow.first && m_curriedArrow.first == node.parent() &&
+        isa<ConditionalExpression>(node.expression())) {
+        m_conditionalOutdentSplit = m_curriedArrow.second;
+    }
     const Expression *outerBody =
         std::exchange(m_declarationArrowBody, declaration ? node.expression() : nullptr);
     tallAssignedValue(node.expression(), false, nullptr,

@@ -46,6 +46,9 @@ bool FormatWalker::adjacentStringsNest(const AdjacentStrings &node, bool valuesU
     } else if (const auto *entry = dyn_cast<MapLiteralEntry>(parent);
                valuesUnnested && entry && entry->value() == &node) {
         shouldNest = false;
+    } else if (valuesUnnested && isa<ConstructorFieldInitializer>(parent)) {
+        // A field's initializer lines its strings up, as a variable's does.
+        shouldNest = false;
     }
     return shouldNest;
 }

@@ -1276,6 +1276,12 @@ protected:
     std::pair<const Expression *, Rule *> m_chainOnBlockOperator;
     /// The next value written is a function declaration's `=>` body (tall style).
     const Expression *m_declarationArrowBody = nullptr;
+    /// A function literal that is a declaration's `=>` body on its own line, and the split
+    /// after that `=>` (tall style from 3.8).
+    std::pair<const Expression *, const Chunk *> m_curriedArrow{nullptr, nullptr};
+    /// The split whose break outdents the next assigned conditional's lines, instead of the
+    /// split after its own operator.
+    const Chunk *m_conditionalOutdentSplit = nullptr;
     std::size_t m_operatorChainTargetEnd = 0;
     /// The next function literal written follows `=` or `:` whose rule it ends before its body
     /// (tall style from 3.8).
