@@ -1574,6 +1574,29 @@ INSTANTIATE_TEST_SUITE_P(
              "          >()\n          .asFunction<int Function(ffi.Pointer<ffi.Void>, SomeStruct)"
              ">()(\n        arg0,\n        arg1,\n      );\n"
              "}\n"},
+        // The operands of a binary value below `=` line up with its first one; so do the lines of a
+        // conditional nested in a branch of one of them, by as much.
+        Case{"tallNestedConditionalInOperandBranchLinesUpBelowOperator",
+             "// @dart=3.12\n"
+             "void f() {\n"
+             "  final EdgeInsetsGeometry padding =\n"
+             "      contentPadding ??\n"
+             "      (useMaterial3\n"
+             "          ? isDense\n"
+             "                ? const EdgeInsetsDirectional.fromSTEB(12.0, 4.0, 12.0, 4.0)\n"
+             "                : const EdgeInsetsDirectional.fromSTEB(12.0, 8.0, 12.0, 8.0)\n"
+             "          : const EdgeInsetsDirectional.fromSTEB(12.0, 12.0, 12.0, 12.0));\n"
+             "}\n",
+             "// @dart=3.12\n"
+             "void f() {\n"
+             "  final EdgeInsetsGeometry padding =\n"
+             "      contentPadding ??\n"
+             "      (useMaterial3\n"
+             "          ? isDense\n"
+             "                ? const EdgeInsetsDirectional.fromSTEB(12.0, 4.0, 12.0, 4.0)\n"
+             "                : const EdgeInsetsDirectional.fromSTEB(12.0, 8.0, 12.0, 8.0)\n"
+             "          : const EdgeInsetsDirectional.fromSTEB(12.0, 12.0, 12.0, 12.0));\n"
+             "}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
