@@ -1597,6 +1597,43 @@ INSTANTIATE_TEST_SUITE_P(
              "                : const EdgeInsetsDirectional.fromSTEB(12.0, 8.0, 12.0, 8.0)\n"
              "          : const EdgeInsetsDirectional.fromSTEB(12.0, 12.0, 12.0, 12.0));\n"
              "}\n"},
+        // The last call of a split chain, whose arguments split around a function literal, closes
+        // its parentheses at its own line's column.
+        Case{"tallSplitChainBlockCallClosesAtItsLine",
+             "// @dart=3.12\n"
+             "void f() {\n"
+             "  expect(\n"
+             "    page,\n"
+             "    isA<IterablePage>()\n"
+             "        .having(\n"
+             "          (IterablePage page) => page.intIterableField,\n"
+             "          'intIterableField',\n"
+             "          const <int>[0],\n"
+             "        )\n"
+             "        .having(\n"
+             "          (IterablePage page) => page.enumSetField,\n"
+             "          'enumSetField',\n"
+             "          const <SportDetails>{SportDetails.hockey},\n"
+             "        ),\n"
+             "  );\n"
+             "}\n",
+             "// @dart=3.12\n"
+             "void f() {\n"
+             "  expect(\n"
+             "    page,\n"
+             "    isA<IterablePage>()\n"
+             "        .having(\n"
+             "          (IterablePage page) => page.intIterableField,\n"
+             "          'intIterableField',\n"
+             "          const <int>[0],\n"
+             "        )\n"
+             "        .having(\n"
+             "          (IterablePage page) => page.enumSetField,\n"
+             "          'enumSetField',\n"
+             "          const <SportDetails>{SportDetails.hockey},\n"
+             "        ),\n"
+             "  );\n"
+             "}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
