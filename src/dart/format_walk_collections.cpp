@@ -399,6 +399,9 @@ bool FormatWalker::canBlockSplit(const Expression *expression, bool calls) const
             } else if (const auto *index = dyn_cast<IndexExpression>(inner);
                        index && index->target() && !index->isCascaded()) {
                 inner = index->target();
+            } else if (const auto *bang = dyn_cast<PostfixExpression>(inner);
+                       bang && bang->operator_()->is(TokenKind::Bang)) {
+                inner = bang->operand();
             } else {
                 break;
             }
@@ -412,14 +415,23 @@ bool FormatWalker::canBlockSplit(const Expression *expression, bool calls) const
             (isa<ListLiteral>(inner) || isa<SetOrMapLiteral>(inner))) {
             return blockFormatOf(inner) != BlockFormat::None;
         }
+        bool awaited = false;
         if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(inner)) {
             const auto *await = dyn_cast<AwaitExpression>(parenthesized->expression());
             if (await && isa<MethodInvocation>(await->expression())) {
                 inner = await->expression();
+                awaited = true;
             }
         }
+        // An awaited call in parentheses may be a method's on a variable too, and `!` may
+        // come between the selectors:
+        //
+        //     final etag = (await serve.fetch(
+        //       'a.txt',
+        //     )).headers[HttpHeaders.etagHeader]!.single;
         const auto *function = dyn_cast<MethodInvocation>(inner);
-        if ((function && (!function->target() || looksLikeStaticCall(function))) ||
+        if ((function && (!function->target() || looksLikeStaticCall(function) ||
+                          (awaited && isa<SimpleIdentifier>(function->target())))) ||
             isa<InstanceCreationExpression>(inner)) {
             expression = inner;
         }
