@@ -948,7 +948,8 @@ int FormatWalker::chainSplitCost(const CallChain &chain) const
             break;
         }
     }
-    return cost::Normal + (argumentListOf(target) ? 2 : 1) + targetSplitCost(chain);
+    const int cost = cost::Normal + (argumentListOf(target) ? 2 : 1);
+    return chain.targetRatherKeepsTogether ? cost : cost + targetSplitCost(chain);
 }
 
 void FormatWalker::chainEnableRule(CallChain &chain, bool lazy)
@@ -997,6 +998,9 @@ void FormatWalker::writeCallChain(CallChain &chain)
     builder->nestExpression();
     builder->startSpan();
     chain.targetSplitsAlone = targetSplitsAlone(chain.target);
+    if (!chain.targetSplitsAlone && targetRatherKeepsTogether(chain.target)) {
+        chain.targetSplitsAlone = chain.targetRatherKeepsTogether = true;
+    }
     const bool splitOnTarget = !chain.targetSplitsAlone && forcesSplit(chain.target);
     writeTargetAndSelectors(chain, splitOnTarget);
 }
@@ -1079,7 +1083,9 @@ void FormatWalker::writeChainCalls(CallChain &chain)
 void FormatWalker::visitChainTarget(CallChain &chain)
 {
     chain.targetBegin = builder->chunks().size();
-    const int splitCost = targetSplitCost(chain);
+    // A target that rather keeps together splits dearer than the chain does.
+    const int splitCost =
+        chain.targetRatherKeepsTogether ? chainSplitCost(chain) : targetSplitCost(chain);
     if (splitCost > 0) {
         builder->startSpan(splitCost);
     }
