@@ -1226,6 +1226,9 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
     //       'Use NativePlatform.current!.localeName instead',
     //     );
     const auto *thrown = dyn_cast<ThrowExpression>(value);
+    // So does a chain whose result is called (`a.b.cast<F>().asFunction<G>()()`).
+    const auto *chainCall = dyn_cast<FunctionExpressionInvocation>(value);
+    const bool calledChain = chainCall && isCallChain(chainCall->function());
     const bool headline =
         !block &&
         (canBlockSplit(value, true) ||
@@ -1233,7 +1236,7 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
          (versionAtLeast(3, 8) &&
           ((function && !nestedArrow) || isa<ConditionalExpression>(value) ||
            isa<ConditionalExpression>(withoutParentheses(value)) || isa<CascadeExpression>(value) ||
-           isa<AssignmentExpression>(value) || isCallChain(awaitedChain(value)))));
+           isa<AssignmentExpression>(value) || isCallChain(awaitedChain(value)) || calledChain)));
     // From 3.8 a declaration's `=>` body that is a chain on a variable with leading properties
     // rather splits them on the arrow's line than moves below the arrow and splits there:
     //
@@ -1241,28 +1244,55 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
     //         .onAuthStateChange
     //         .firstWhere((state) => state.event != AuthChangeEvent.initialSession)
     //         .then((state) => state.event);
+    //
+    // So does such a chain whose result is called:
+    //
+    //     static void _trampoline(ffi.Pointer<objc.ObjCBlockImpl> block) => block
+    //         .ref
+    //         .target
+    //         .cast<ffi.NativeFunction<ffi.Void Function()>>()
+    //         .asFunction<void Function()>()();
     Rule *arrowRule = nullptr;
+    const Expression *arrowChain = calledChain ? chainCall->function() : value;
     if (!callsAreBlocks && !operatorRule && versionAtLeast(3, 8) &&
-        value == m_declarationArrowBody && isCallChain(value)) {
+        value == m_declarationArrowBody && isCallChain(arrowChain)) {
         std::vector<Selector> selectors;
-        const Expression *target = unwrapTarget(value, selectors);
+        const Expression *target = unwrapTarget(arrowChain, selectors);
         if (isa<SimpleIdentifier>(target) && selectors.size() > 1 && selectors[0].isProperty() &&
             std::any_of(selectors.begin(), selectors.end(),
                         [](const Selector &selector) { return !selector.isProperty(); })) {
             arrowRule = operatorRule = m_arena.rule<ArrowBeforeChainRule>(cost::Normal + 1);
-            m_arrowChain = value;
+            m_arrowChain = arrowChain;
             // The parameters still rather stay whole than the arrow's line keeps the chain.
             const Node *owner = value->parent() ? value->parent()->parent() : nullptr;
             const FormalParameterList *parameters = nullptr;
+            const TypeAnnotation *returnType = nullptr;
             if (const auto *method = owner ? dyn_cast<MethodDeclaration>(owner) : nullptr) {
                 parameters = method->parameters();
+                returnType = method->returnType();
             } else if (const auto *function =
                            owner ? dyn_cast<FunctionExpression>(owner) : nullptr) {
                 parameters = function->parameters();
+                if (const auto *declaration =
+                        function->parent() ? dyn_cast<FunctionDeclaration>(function->parent())
+                                           : nullptr) {
+                    returnType = declaration->returnType();
+                }
             }
             if (auto list = m_parameterListRules.find(parameters);
                 parameters && list != m_parameterListRules.end()) {
                 list->second->setCost(std::max(list->second->cost(), cost::Normal + 2));
+                // A split after the return type stays dearer than one in the parameters:
+                //
+                //     static ffi.Pointer<objc.ObjCObjectImpl> _trampoline(
+                //       ffi.Pointer<objc.ObjCBlockImpl> block,
+                //     ) => block.ref.target
+                //         .cast<ffi.NativeFunction<ffi.Pointer<objc.ObjCObjectImpl> Function()>>()
+                //         .asFunction<ffi.Pointer<objc.ObjCObjectImpl> Function()>()();
+                if (auto type = m_returnTypeRules.find(returnType);
+                    returnType && type != m_returnTypeRules.end()) {
+                    type->second->setCost(std::max(type->second->cost(), list->second->cost() + 1));
+                }
             }
         }
     }
@@ -1273,6 +1303,28 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
             arrowRule->addConstraint(ArrowBeforeChainRule::ChainWhole, rule, Rule::Unsplit);
         }
         m_arrowChain = nullptr;
+        // The arguments of the chain's called result split only below the arrow; on the
+        // arrow's line the type arguments before them split instead:
+        //
+        //     ) => block.ref.target
+        //         .cast<NativeFunction<Int32 Function(Int32, Int32)>>()
+        //         .asFunction<
+        //           int Function(ffi.Pointer<ffi.Void>, int, int, int, int)
+        //         >()(arg0, arg1, arg2, arg3, arg4);
+        if (calledChain && !chainCall->argumentList()->arguments().empty()) {
+            const auto &chunks = builder->chunks();
+            for (std::size_t i = chunks.size(); i > 0; --i) {
+                if (chunks[i - 1]->isBlock) {
+                    Rule *arguments = chunks[i - 1]->rule;
+                    if (arguments->isHardened()) {
+                        arrowRule->requireSplit();
+                    } else if (arguments != arrowRule) {
+                        arguments->addRangeConstraint(1, INT_MAX, arrowRule, Rule::MustSplit);
+                    }
+                    break;
+                }
+            }
+        }
     }
     return operatorSplit;
 }
@@ -1851,7 +1903,9 @@ void TallWalk::returnTypeThenName(const TypeAnnotation *returnType)
 {
     // The name starts its own line, where the return type did, whenever the return type
     // splits.
-    builder->startLazyRule(m_arena.rule<Rule>(cost::Normal));
+    Rule *rule = m_arena.rule<Rule>(cost::Normal);
+    m_returnTypeRules[returnType] = rule;
+    builder->startLazyRule(rule);
     visit(returnType);
     builder->split(false, true);
     builder->endRule();

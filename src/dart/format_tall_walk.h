@@ -74,6 +74,8 @@ public:
     /// The chain after a declaration's `=>` whose rules are being looked for, and its rules.
     const Expression *m_arrowChain = nullptr;
     std::vector<Rule *> m_arrowChainRules;
+    /// The rule of the split between each return type and its function's name.
+    std::unordered_map<const TypeAnnotation *, Rule *> m_returnTypeRules;
     void splitBeforeHangingCall(Rule *blockCallRule) override;
     void commentBeforeChainEnd(CallChain &chain) override;
     bool lastCallEndsChainRule(const CallChain &chain) const override

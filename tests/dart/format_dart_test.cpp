@@ -1475,6 +1475,57 @@ INSTANTIATE_TEST_SUITE_P(
              "      : pointer.ref = send(\n          someLongSelectorName,\n"
              "          argument,\n          anotherArgument,\n"
              "          more,\n        );\n}\n"},
+        // A chain on a variable with leading properties whose result is called splits on
+        // the arrow's line like one that is not called; the parameters rather split than
+        // the return type.
+        Case{"tallArrowBodyCalledChainOnVariableKeepsArrowLine",
+             "// @dart=3.10\nclass C {\n  static void trampoline(ffi.Pointer<objc.ObjCBlockImpl> b"
+             "lock) => block.ref.target.cast<ffi.NativeFunction<ffi.Void Function()>>().asFunction"
+             "<void Function()>()();\n  static ffi.Pointer<objc.ObjCObjectImpl> trampoline2(ffi.Po"
+             "inter<objc.ObjCBlockImpl> block) => block.ref.target.cast<ffi.NativeFunction<ffi.Poi"
+             "nter<objc.ObjCObjectImpl> Function()>>().asFunction<ffi.Pointer<objc.ObjCObjectImpl>"
+             " Function()>()();\n}\n",
+             "// @dart=3.10\nclass C {\n  static void trampoline(ffi.Pointer<objc.ObjCBlockImpl> b"
+             "lock) => block\n      .ref\n      .target\n"
+             "      .cast<ffi.NativeFunction<ffi.Void Function()>>()\n"
+             "      .asFunction<void Function()>()();\n"
+             "  static ffi.Pointer<objc.ObjCObjectImpl> trampoline2(\n"
+             "    ffi.Pointer<objc.ObjCBlockImpl> block,\n"
+             "  ) => block.ref.target\n      .cast<ffi.NativeFunction<ffi.Pointer<objc.ObjCObjectI"
+             "mpl> Function()>>()\n      .asFunction<ffi.Pointer<objc.ObjCObjectImpl> Function()>("
+             ")();\n}\n"},
+        // The arguments of such a called chain split only below the arrow: on the arrow's
+        // line the type arguments before them split instead.
+        Case{"tallArrowBodyCalledChainArgumentsSplitOnlyBelowArrow",
+             "// @dart=3.10\nclass C {\n  static int trampoline(ffi.Pointer<objc.ObjCBlockImpl> bl"
+             "ock, ffi.Pointer<ffi.Void> arg0, int arg1, int arg2, int arg3, int arg4) => block.re"
+             "f.target.cast<ffi.NativeFunction<ffi.Int32 Function(ffi.Pointer<ffi.Void> arg0, ffi."
+             "Int32 arg1, ffi.Int32 arg2, ffi.Int32 arg3, ffi.Int32 arg4)>>().asFunction<int Funct"
+             "ion(ffi.Pointer<ffi.Void>, int, int, int, int)>()(arg0, arg1, arg2, arg3, arg4);\n"
+             "  static int trampoline(ffi.Pointer<objc.ObjCBlockImpl> block, ffi.Pointer<ffi.Void>"
+             " arg0, SomeStruct arg1) => block.ref.target.cast<ffi.NativeFunction<ffi.Int32 Functi"
+             "on(ffi.Pointer<ffi.Void> arg0, SomeStruct arg1)>>().asFunction<int Function(ffi.Poin"
+             "ter<ffi.Void>, SomeStruct)>()(arg0, arg1);\n"
+             "}\n",
+             "// @dart=3.10\nclass C {\n  static int trampoline(\n"
+             "    ffi.Pointer<objc.ObjCBlockImpl> block,\n"
+             "    ffi.Pointer<ffi.Void> arg0,\n    int arg1,\n"
+             "    int arg2,\n    int arg3,\n    int arg4,\n"
+             "  ) => block.ref.target\n      .cast<\n        ffi.NativeFunction<\n"
+             "          ffi.Int32 Function(\n            ffi.Pointer<ffi.Void> arg0,\n"
+             "            ffi.Int32 arg1,\n            ffi.Int32 arg2,\n"
+             "            ffi.Int32 arg3,\n            ffi.Int32 arg4,\n"
+             "          )\n        >\n      >()\n      .asFunction<\n"
+             "        int Function(ffi.Pointer<ffi.Void>, int, int, int, int)\n"
+             "      >()(arg0, arg1, arg2, arg3, arg4);\n"
+             "  static int trampoline(\n    ffi.Pointer<objc.ObjCBlockImpl> block,\n"
+             "    ffi.Pointer<ffi.Void> arg0,\n    SomeStruct arg1,\n"
+             "  ) =>\n      block.ref.target\n          .cast<\n"
+             "            ffi.NativeFunction<\n              ffi.Int32 Function(ffi.Pointer<ffi.Vo"
+             "id> arg0, SomeStruct arg1)\n            >\n"
+             "          >()\n          .asFunction<int Function(ffi.Pointer<ffi.Void>, SomeStruct)"
+             ">()(\n        arg0,\n        arg1,\n      );\n"
+             "}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
