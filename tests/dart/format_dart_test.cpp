@@ -1510,6 +1510,17 @@ INSTANTIATE_TEST_SUITE_P(
              "          >()\n          .asFunction<int Function(ffi.Pointer<ffi.Void>, SomeStruct)"
              ">()(\n        arg0,\n        arg1,\n      );\n"
              "}\n"},
+        // A for-in loop's collection followed by a property splits like a block on the
+        // loop variable's line (from 3.8).
+        Case{"tallForInCollectionWithPropertySplitsLikeBlock",
+             "// @dart=3.8\nvoid f() {\n  for (var item in {'git@github.com:google/grinder.dart.gi"
+             "t': 'ssh://git@github.com/google/grinder.dart.git', './foo:bar': 'foo%3Abar'}.entrie"
+             "s) {\n    print(item);\n  }\n}\n",
+             "// @dart=3.8\nvoid f() {\n  for (var item in {\n"
+             "    'git@github.com:google/grinder.dart.git':\n"
+             "        'ssh://git@github.com/google/grinder.dart.git',\n"
+             "    './foo:bar': 'foo%3Abar',\n  }.entries) {\n"
+             "    print(item);\n  }\n}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
