@@ -991,14 +991,28 @@ bool TallWalk::collectionOutgrowsThePage(const Expression *collection) const
     return total + 2 >= m_request.pageWidth;
 }
 
-const Expression *TallWalk::huggedCollectionArgument(const Expression *value)
+const Expression *TallWalk::huggedCollectionArgument(const Expression *value) const
 {
     const ArgumentList *arguments = callArguments(value);
-    if (!arguments || arguments->arguments().size() != 1) {
+    if (!arguments || arguments->arguments().empty()) {
         return nullptr;
     }
-    const Expression *argument = arguments->arguments()[0];
-    return (isa<ListLiteral>(argument) || isa<SetOrMapLiteral>(argument)) ? argument : nullptr;
+    const Expression *argument = arguments->arguments().last();
+    if (!isa<ListLiteral>(argument) && !isa<SetOrMapLiteral>(argument)) {
+        return nullptr;
+    }
+    if (arguments->arguments().size() == 1) {
+        return argument;
+    }
+    if (const auto *call = dyn_cast<MethodInvocation>(value); call && call->target()) {
+        return nullptr;
+    }
+    for (const Expression *other : arguments->arguments()) {
+        if (other != argument && blockFormatOf(other) != BlockFormat::None) {
+            return nullptr;
+        }
+    }
+    return argument;
 }
 
 int TallWalk::tallAssignmentCost(const Expression *value, bool callsAreBlocks) const

@@ -348,7 +348,10 @@ private:
     /// A call with one argument, or a collection or record with one element, looking through
     /// parentheses, `await` and postfix operators.
     static bool hasSingleElement(const Expression *expression);
-    static const Expression *huggedCollectionArgument(const Expression *value);
+    /// The collection that a call after an operator may keep beside its `(`: its one
+    /// argument, or its last one after arguments that are no blocks when the call is no
+    /// chain's (a chain's call rather splits its arguments: its target splits first).
+    const Expression *huggedCollectionArgument(const Expression *value) const;
     static const ArgumentList *callArguments(const Expression *value);
     bool collectionOutgrowsThePage(const Expression *collection) const;
     bool hugsLongCollection(const Expression *value, bool callsAreBlocks) const;

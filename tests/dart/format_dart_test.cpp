@@ -1459,6 +1459,70 @@ INSTANTIATE_TEST_SUITE_P(
              "      : pointer.ref = send(\n          someLongSelectorName,\n"
              "          argument,\n          anotherArgument,\n"
              "          more,\n        );\n}\n"},
+        // A call whose last argument is a collection too long for any line keeps it beside its
+        // `(` and moves below the `=`, after other arguments too, rather than splitting them all.
+        Case{"tallLongCollectionAfterOtherArgumentsStaysBesideTheCallBelowOperator",
+             "// @dart=3.12\n"
+             "class Colors {\n"
+             "  static const MaterialAccentColor pinkAccent =\n"
+             "      MaterialAccentColor(_pinkAccentPrimaryValue, <int, Color>{\n"
+             "        100: Color(0xFFFF80AB),\n"
+             "        200: Color(_pinkAccentPrimaryValue),\n"
+             "        400: Color(0xFFF50057),\n"
+             "        700: Color(0xFFC51162),\n"
+             "      });\n"
+             "}\n",
+             "// @dart=3.12\n"
+             "class Colors {\n"
+             "  static const MaterialAccentColor pinkAccent =\n"
+             "      MaterialAccentColor(_pinkAccentPrimaryValue, <int, Color>{\n"
+             "        100: Color(0xFFFF80AB),\n"
+             "        200: Color(_pinkAccentPrimaryValue),\n"
+             "        400: Color(0xFFF50057),\n"
+             "        700: Color(0xFFC51162),\n"
+             "      });\n"
+             "}\n"},
+        // Initializers after a line comment keep the column of those before it, however long a
+        // string among them, and one after a comment behind the `:` starts below the comment.
+        Case{"tallInitializerLinesAfterLineCommentKeepTheirColumn",
+             "// @dart=3.12\n"
+             "class A {\n"
+             "  A({super.key, required this.data})\n"
+             "    : // See `get child` override below.\n"
+             "      super(child: const _NullWidget());\n"
+             "\n"
+             "  A.c({\n"
+             "    super.key,\n"
+             "    required this.data,\n"
+             "    required this.childrenOfTheWidgetTreeBelow,\n"
+             "  }) : assert(!obscureText || maxLines == 1, 'Obscured fields are one line.'),\n"
+             "       // Assert the following instead of setting it directly.\n"
+             "       assert(\n"
+             "         !identical(textInputAction, TextInputAction.newline) || maxLines == 1,\n"
+             "         'Use keyboardType TextInputType.multiline when using "
+             "TextInputAction.newline.',\n"
+             "       ),\n"
+             "       enable = enable ?? (!readOnly || !obscureText);\n"
+             "}\n",
+             "// @dart=3.12\n"
+             "class A {\n"
+             "  A({super.key, required this.data})\n"
+             "    : // See `get child` override below.\n"
+             "      super(child: const _NullWidget());\n"
+             "\n"
+             "  A.c({\n"
+             "    super.key,\n"
+             "    required this.data,\n"
+             "    required this.childrenOfTheWidgetTreeBelow,\n"
+             "  }) : assert(!obscureText || maxLines == 1, 'Obscured fields are one line.'),\n"
+             "       // Assert the following instead of setting it directly.\n"
+             "       assert(\n"
+             "         !identical(textInputAction, TextInputAction.newline) || maxLines == 1,\n"
+             "         'Use keyboardType TextInputType.multiline when using "
+             "TextInputAction.newline.',\n"
+             "       ),\n"
+             "       enable = enable ?? (!readOnly || !obscureText);\n"
+             "}\n"},
         // A chain on a variable with leading properties whose result is called splits on
         // the arrow's line like one that is not called; the parameters rather split than
         // the return type.
