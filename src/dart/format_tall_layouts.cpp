@@ -1656,8 +1656,17 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
             //         isLinux ||
             //         // Not yet on macOS.
             //         isMacOS,
-            if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0 ||
+            if (chunks[i]->indentUnlessSplit ||
                 (chunks[i]->rule->isHardened() && !commentsLineUp)) {
+                continue;
+            }
+            // A line with an indentation of its own (a nested conditional's in an operand's
+            // branch) lines up by as much.
+            if (chunks[i]->extraIndent != 0) {
+                if (!chunks[i]->outdentWhenSplit) {
+                    chunks[i]->outdentWhenSplit = operatorSplit;
+                    chunks[i]->outdent = indent::Expression;
+                }
                 continue;
             }
             chunks[i]->indentUnlessSplit = operatorSplit;

@@ -1585,6 +1585,29 @@ INSTANTIATE_TEST_SUITE_P(
              "        'ssh://git@github.com/google/grinder.dart.git',\n"
              "    './foo:bar': 'foo%3Abar',\n  }.entries) {\n"
              "    print(item);\n  }\n}\n"},
+        // The operands of a binary value below `=` line up with its first one; so do the lines of a
+        // conditional nested in a branch of one of them, by as much.
+        Case{"tallNestedConditionalInOperandBranchLinesUpBelowOperator",
+             "// @dart=3.12\n"
+             "void f() {\n"
+             "  final EdgeInsetsGeometry padding =\n"
+             "      contentPadding ??\n"
+             "      (useMaterial3\n"
+             "          ? isDense\n"
+             "                ? const EdgeInsetsDirectional.fromSTEB(12.0, 4.0, 12.0, 4.0)\n"
+             "                : const EdgeInsetsDirectional.fromSTEB(12.0, 8.0, 12.0, 8.0)\n"
+             "          : const EdgeInsetsDirectional.fromSTEB(12.0, 12.0, 12.0, 12.0));\n"
+             "}\n",
+             "// @dart=3.12\n"
+             "void f() {\n"
+             "  final EdgeInsetsGeometry padding =\n"
+             "      contentPadding ??\n"
+             "      (useMaterial3\n"
+             "          ? isDense\n"
+             "                ? const EdgeInsetsDirectional.fromSTEB(12.0, 4.0, 12.0, 4.0)\n"
+             "                : const EdgeInsetsDirectional.fromSTEB(12.0, 8.0, 12.0, 8.0)\n"
+             "          : const EdgeInsetsDirectional.fromSTEB(12.0, 12.0, 12.0, 12.0));\n"
+             "}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
