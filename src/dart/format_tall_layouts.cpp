@@ -1740,6 +1740,18 @@ bool TallWalk::targetSplitsAlone(const Expression *target) const
     return !(versionAtLeast(3, 13) && hasSingleElement(target));
 }
 
+bool TallWalk::targetRatherKeepsTogether(const Expression *target) const
+{
+    // From 3.13 a target with one argument or element rather splits the chain, but splits
+    // itself where the chain's split would leave it too long:
+    //
+    //     final libraries = (await Future.wait(
+    //       sources.where((s) => s.package != r'$sdk').map(readLibrary),
+    //     )).where((l) => l.isImportable);
+    return versionAtLeast(3, 13) && hasSingleElement(target) && canBlockSplit(target, true) &&
+           !isMultilineString(target);
+}
+
 void TallWalk::writeTallCallChain(CallChain &chain, bool splitOnTarget)
 {
     // From 3.8 a chain of properties alone rather moves to the next line than splits.

@@ -27,6 +27,7 @@ public:
     /// A doc comment after an annotation stays right below it.
     void annotationEnded(const Annotation &annotation) override;
     bool targetSplitsAlone(const Expression *target) const override;
+    bool targetRatherKeepsTogether(const Expression *target) const override;
     bool isChainOnBlock(const Expression *expression) const override;
     void classClauses(const ClassDeclaration &node) override;
     void mixinClauses(const MixinDeclaration &node) override;

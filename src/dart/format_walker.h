@@ -1118,6 +1118,8 @@ public:
         bool spanEnded = false;
         /// The target may split without the chain (tall style).
         bool targetSplitsAlone = false;
+        /// The target splits alone only when splitting the chain instead would not do.
+        bool targetRatherKeepsTogether = false;
         /// The chunks of the target, whose blocks indent with the chain when it splits (tall
         /// style).
         std::size_t targetBegin = 0;
@@ -1156,6 +1158,9 @@ public:
     /// From 3.13 a target with one argument or element rather keeps together.
     /// The short style never splits a target alone.
     virtual bool targetSplitsAlone(const Expression *target) const = 0;
+    /// Whether a target that does not split alone may still do so, dearer than the chain's
+    /// split, when the chain's split alone would not make its lines fit.
+    virtual bool targetRatherKeepsTogether(const Expression *) const { return false; }
 
     /// A chain of calls without block arguments on a target that splits like a block, which a
     /// cascade section may follow on the target's last line (tall style).

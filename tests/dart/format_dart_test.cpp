@@ -452,6 +452,22 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.10\nclass C {\n  C(this.prefix)\n    : path =\n          '$prefix.'\n"
              "          '${suffix(languageVersionComment, enabledExperiments)}',\n"
              "      super();\n}\n"},
+        // An awaited method call on a variable in parentheses, followed by selectors with a
+        // `!` among them, splits its arguments on the `=` line like a block.
+        Case{"tallAwaitedMethodCallInParenthesesSplitsLikeABlock",
+             "// @dart=3.11\nvoid f() async {\n  final etag = (await serve.fetch('a.txt')).hea"
+             "ders[HttpHeaders.etagHeader]!.single;\n}\n",
+             "// @dart=3.11\nvoid f() async {\n  final etag = (await serve.fetch(\n"
+             "    'a.txt',\n  )).headers[HttpHeaders.etagHeader]!.single;\n}\n"},
+        // From 3.13 a one-argument target rather keeps together than splits, but splits
+        // alone when the chain's split would still leave it too long.
+        Case{"tallOneArgumentTargetTooLongForItsLineSplitsAlone",
+             "// @dart=3.13\nvoid f() async {\n  final libraries = (await Future.wait(sources.w"
+             "here((s) => s.package != r'$sdk').map(readLibrary))).where((l) => l.isImportable)"
+             ";\n}\n",
+             "// @dart=3.13\nvoid f() async {\n  final libraries = (await Future.wait(\n"
+             "    sources.where((s) => s.package != r'$sdk').map(readLibrary),\n"
+             "  )).where((l) => l.isImportable);\n}\n"},
         // A named constructor of a generic class is one call, not a chain.
         Case{"tallGenericNamedConstructorIsNoChain",
              "// @dart=3.7\nvoid f() {\n  g(\n    contentChanges: [\n      lsp.Either2<"
