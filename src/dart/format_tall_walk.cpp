@@ -369,7 +369,22 @@ void TallWalk::forEachIn(const Token *inKeyword, const Expression *iterable)
     const Chunk *inSplit = split();
     token(inKeyword);
     space();
-    const bool block = canBlockSplit(iterable, true);
+    // From 3.8 so does a collection followed by properties:
+    //
+    //     for (var item in {
+    //       'host.xz:path/to/repo.git/': 'ssh://host.xz/path/to/repo.git/',
+    //     }.entries) {
+    const Expression *collection = iterable;
+    while (const auto *access = dyn_cast<PropertyAccess>(collection)) {
+        if (!access->target() || access->isCascaded()) {
+            break;
+        }
+        collection = access->target();
+    }
+    const bool block = canBlockSplit(iterable, true) ||
+                       (versionAtLeast(3, 8) && collection != iterable &&
+                        (isa<ListLiteral>(collection) || isa<SetOrMapLiteral>(collection)) &&
+                        blockFormatOf(collection) != BlockFormat::None);
     // From 3.8 an iterable that can split like a block rather does so than moves below the
     // loop variable:
     //

@@ -1590,6 +1590,17 @@ INSTANTIATE_TEST_SUITE_P(
              "          >()\n          .asFunction<int Function(ffi.Pointer<ffi.Void>, SomeStruct)"
              ">()(\n        arg0,\n        arg1,\n      );\n"
              "}\n"},
+        // A for-in loop's collection followed by a property splits like a block on the
+        // loop variable's line (from 3.8).
+        Case{"tallForInCollectionWithPropertySplitsLikeBlock",
+             "// @dart=3.8\nvoid f() {\n  for (var item in {'git@github.com:google/grinder.dart.gi"
+             "t': 'ssh://git@github.com/google/grinder.dart.git', './foo:bar': 'foo%3Abar'}.entrie"
+             "s) {\n    print(item);\n  }\n}\n",
+             "// @dart=3.8\nvoid f() {\n  for (var item in {\n"
+             "    'git@github.com:google/grinder.dart.git':\n"
+             "        'ssh://git@github.com/google/grinder.dart.git',\n"
+             "    './foo:bar': 'foo%3Abar',\n  }.entries) {\n"
+             "    print(item);\n  }\n}\n"},
         // The operands of a binary value below `=` line up with its first one; so do the lines of a
         // conditional nested in a branch of one of them, by as much.
         Case{"tallNestedConditionalInOperandBranchLinesUpBelowOperator",
