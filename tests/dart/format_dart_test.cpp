@@ -1661,6 +1661,48 @@ INSTANTIATE_TEST_SUITE_P(
              "        ),\n"
              "  );\n"
              "}\n"},
+        // Up to 3.12 a parameter of a function type whose parameters split, before a default
+        // value, indents whole and splits after its `=`; from 3.13 it splits like a block.
+        Case{"tallFunctionTypeParameterDefaultValueIndentsUpTo312",
+             "// @dart=3.12\n"
+             "void writeFlutterMethod({\n"
+             "  String Function(\n"
+             "        String methodName,\n"
+             "        Iterable<Parameter> parameters,\n"
+             "        Iterable<String> safeArgumentNames,\n"
+             "      )\n"
+             "      onCreateApiCall =\n"
+             "      _createFlutterApiMethodCall,\n"
+             "}) {}\n",
+             "// @dart=3.12\n"
+             "void writeFlutterMethod({\n"
+             "  String Function(\n"
+             "        String methodName,\n"
+             "        Iterable<Parameter> parameters,\n"
+             "        Iterable<String> safeArgumentNames,\n"
+             "      )\n"
+             "      onCreateApiCall =\n"
+             "      _createFlutterApiMethodCall,\n"
+             "}) {}\n"},
+        Case{"tallFunctionTypeParameterDefaultValueSplitsLikeBlockFrom313",
+             "// @dart=3.13\n"
+             "void writeFlutterMethod({\n"
+             "  String Function(\n"
+             "    String methodName,\n"
+             "    Iterable<Parameter> parameters,\n"
+             "    Iterable<String> safeArgumentNames,\n"
+             "  )\n"
+             "  onCreateApiCall = _createFlutterApiMethodCall,\n"
+             "}) {}\n",
+             "// @dart=3.13\n"
+             "void writeFlutterMethod({\n"
+             "  String Function(\n"
+             "    String methodName,\n"
+             "    Iterable<Parameter> parameters,\n"
+             "    Iterable<String> safeArgumentNames,\n"
+             "  )\n"
+             "  onCreateApiCall = _createFlutterApiMethodCall,\n"
+             "}) {}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
