@@ -178,6 +178,12 @@ void TallWalk::visitTallBlockArgumentList(const ArgumentList &node, int blockInd
     }
     builder->unnest(true);
     Chunk *closing = builder->split(false, false);
+    // The `)` lines up with the call's line, as a block's closing bracket does: below an
+    // operator (a value after `=` or `:`), with the value's first line.
+    if (!closing->isDummy) {
+        closing->nesting = builder->blockArgumentNesting();
+        closing->marksNesting = false;
+    }
     if (commaChunk && commaChunk->droppableCommaAt >= 0 && !closing->isDummy) {
         commaChunk->commaSplit = closing;
     }
@@ -985,14 +991,28 @@ bool TallWalk::collectionOutgrowsThePage(const Expression *collection) const
     return total + 2 >= m_request.pageWidth;
 }
 
-const Expression *TallWalk::huggedCollectionArgument(const Expression *value)
+const Expression *TallWalk::huggedCollectionArgument(const Expression *value) const
 {
     const ArgumentList *arguments = callArguments(value);
-    if (!arguments || arguments->arguments().size() != 1) {
+    if (!arguments || arguments->arguments().empty()) {
         return nullptr;
     }
-    const Expression *argument = arguments->arguments()[0];
-    return (isa<ListLiteral>(argument) || isa<SetOrMapLiteral>(argument)) ? argument : nullptr;
+    const Expression *argument = arguments->arguments().last();
+    if (!isa<ListLiteral>(argument) && !isa<SetOrMapLiteral>(argument)) {
+        return nullptr;
+    }
+    if (arguments->arguments().size() == 1) {
+        return argument;
+    }
+    if (const auto *call = dyn_cast<MethodInvocation>(value); call && call->target()) {
+        return nullptr;
+    }
+    for (const Expression *other : arguments->arguments()) {
+        if (other != argument && blockFormatOf(other) != BlockFormat::None) {
+            return nullptr;
+        }
+    }
+    return argument;
 }
 
 int TallWalk::tallAssignmentCost(const Expression *value, bool callsAreBlocks) const
@@ -1220,6 +1240,9 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
     //       'Use NativePlatform.current!.localeName instead',
     //     );
     const auto *thrown = dyn_cast<ThrowExpression>(value);
+    // So does a chain whose result is called (`a.b.cast<F>().asFunction<G>()()`).
+    const auto *chainCall = dyn_cast<FunctionExpressionInvocation>(value);
+    const bool calledChain = chainCall && isCallChain(chainCall->function());
     const bool headline =
         !block &&
         (canBlockSplit(value, true) ||
@@ -1227,7 +1250,7 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
          (versionAtLeast(3, 8) &&
           ((function && !nestedArrow) || isa<ConditionalExpression>(value) ||
            isa<ConditionalExpression>(withoutParentheses(value)) || isa<CascadeExpression>(value) ||
-           isa<AssignmentExpression>(value) || isCallChain(awaitedChain(value)))));
+           isa<AssignmentExpression>(value) || isCallChain(awaitedChain(value)) || calledChain)));
     // From 3.8 a declaration's `=>` body that is a chain on a variable with leading properties
     // rather splits them on the arrow's line than moves below the arrow and splits there:
     //
@@ -1235,28 +1258,55 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
     //         .onAuthStateChange
     //         .firstWhere((state) => state.event != AuthChangeEvent.initialSession)
     //         .then((state) => state.event);
+    //
+    // So does such a chain whose result is called:
+    //
+    //     static void _trampoline(ffi.Pointer<objc.ObjCBlockImpl> block) => block
+    //         .ref
+    //         .target
+    //         .cast<ffi.NativeFunction<ffi.Void Function()>>()
+    //         .asFunction<void Function()>()();
     Rule *arrowRule = nullptr;
+    const Expression *arrowChain = calledChain ? chainCall->function() : value;
     if (!callsAreBlocks && !operatorRule && versionAtLeast(3, 8) &&
-        value == m_declarationArrowBody && isCallChain(value)) {
+        value == m_declarationArrowBody && isCallChain(arrowChain)) {
         std::vector<Selector> selectors;
-        const Expression *target = unwrapTarget(value, selectors);
+        const Expression *target = unwrapTarget(arrowChain, selectors);
         if (isa<SimpleIdentifier>(target) && selectors.size() > 1 && selectors[0].isProperty() &&
             std::any_of(selectors.begin(), selectors.end(),
                         [](const Selector &selector) { return !selector.isProperty(); })) {
             arrowRule = operatorRule = m_arena.rule<ArrowBeforeChainRule>(cost::Normal + 1);
-            m_arrowChain = value;
+            m_arrowChain = arrowChain;
             // The parameters still rather stay whole than the arrow's line keeps the chain.
             const Node *owner = value->parent() ? value->parent()->parent() : nullptr;
             const FormalParameterList *parameters = nullptr;
+            const TypeAnnotation *returnType = nullptr;
             if (const auto *method = owner ? dyn_cast<MethodDeclaration>(owner) : nullptr) {
                 parameters = method->parameters();
+                returnType = method->returnType();
             } else if (const auto *function =
                            owner ? dyn_cast<FunctionExpression>(owner) : nullptr) {
                 parameters = function->parameters();
+                if (const auto *declaration =
+                        function->parent() ? dyn_cast<FunctionDeclaration>(function->parent())
+                                           : nullptr) {
+                    returnType = declaration->returnType();
+                }
             }
             if (auto list = m_parameterListRules.find(parameters);
                 parameters && list != m_parameterListRules.end()) {
                 list->second->setCost(std::max(list->second->cost(), cost::Normal + 2));
+                // A split after the return type stays dearer than one in the parameters:
+                //
+                //     static ffi.Pointer<objc.ObjCObjectImpl> _trampoline(
+                //       ffi.Pointer<objc.ObjCBlockImpl> block,
+                //     ) => block.ref.target
+                //         .cast<ffi.NativeFunction<ffi.Pointer<objc.ObjCObjectImpl> Function()>>()
+                //         .asFunction<ffi.Pointer<objc.ObjCObjectImpl> Function()>()();
+                if (auto type = m_returnTypeRules.find(returnType);
+                    returnType && type != m_returnTypeRules.end()) {
+                    type->second->setCost(std::max(type->second->cost(), list->second->cost() + 1));
+                }
             }
         }
     }
@@ -1267,6 +1317,28 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
             arrowRule->addConstraint(ArrowBeforeChainRule::ChainWhole, rule, Rule::Unsplit);
         }
         m_arrowChain = nullptr;
+        // The arguments of the chain's called result split only below the arrow; on the
+        // arrow's line the type arguments before them split instead:
+        //
+        //     ) => block.ref.target
+        //         .cast<NativeFunction<Int32 Function(Int32, Int32)>>()
+        //         .asFunction<
+        //           int Function(ffi.Pointer<ffi.Void>, int, int, int, int)
+        //         >()(arg0, arg1, arg2, arg3, arg4);
+        if (calledChain && !chainCall->argumentList()->arguments().empty()) {
+            const auto &chunks = builder->chunks();
+            for (std::size_t i = chunks.size(); i > 0; --i) {
+                if (chunks[i - 1]->isBlock) {
+                    Rule *arguments = chunks[i - 1]->rule;
+                    if (arguments->isHardened()) {
+                        arrowRule->requireSplit();
+                    } else if (arguments != arrowRule) {
+                        arguments->addRangeConstraint(1, INT_MAX, arrowRule, Rule::MustSplit);
+                    }
+                    break;
+                }
+            }
+        }
     }
     return operatorSplit;
 }
@@ -1281,6 +1353,7 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
                                          bool blockTypeTest, Rule *operatorRule)
 {
     const auto *expression = dyn_cast<Expression>(value);
+    const Chunk *conditionalOutdentSplit = std::exchange(m_conditionalOutdentSplit, nullptr);
     int splitCost = expression ? tallAssignmentCost(expression, callsAreBlocks)
                                : (block ? cost::AssignBlockTall : cost::Assign);
     if (blockTypeTest && callsAreBlocks) {
@@ -1337,6 +1410,11 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
         }
     }
     Chunk *operatorSplit = split();
+    if (const auto *literal = dyn_cast<FunctionExpression>(value);
+        literal && value == m_declarationArrowBody && operatorRule && operatorRule->isHardened() &&
+        isa<ExpressionFunctionBody>(literal->body())) {
+        m_curriedArrow = {literal, operatorSplit};
+    }
     if (blockTypeTest) {
         m_blockTypeTestValue = {value, builder->rule()};
     }
@@ -1375,6 +1453,14 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
         } else if (const Expression *chain = awaitedChain(expression); isCallChain(chain)) {
             std::vector<Selector> calls;
             headlineTarget = unwrapTarget(chain, calls);
+        } else if (const auto *invocation = dyn_cast<FunctionExpressionInvocation>(expression);
+                   invocation && isa<ParenthesizedExpression>(invocation->function())) {
+            // So does the callee in parentheses of a function call:
+            //
+            //     void _trampoline(ffi.Pointer<objc.ObjCBlockImpl> block) =>
+            //         (objc.getBlockClosure(block)
+            //             as void Function(ffi.Pointer<objc.ObjCObjectImpl>))(block);
+            headlineTarget = invocation->function();
         }
         // A line comment after the target splits it from the operator's line.
         if (headlineTarget && hasHangingLineComment(nextToken(headlineTarget->endToken()))) {
@@ -1430,9 +1516,21 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     } else if (block || headline) {
         builder->endRule();
     }
-    // In a conditional's branch a function literal's blocks indent from the branch's line.
-    const bool inBranch =
-        !callsAreBlocks && !m_branchBuilders.empty() && m_branchBuilders.back() == builder;
+    // In a conditional's branch a function literal's blocks indent from the branch's line, and
+    // so do the blocks of an assignment's value when the assignment is the branch:
+    //
+    //     useVariants
+    //         ? sendStret(pointer, selector, argument)
+    //         : pointer.ref = send(
+    //             selector,
+    //             argument,
+    //           );
+    const Node *assignment = value->parent();
+    const bool branchAssignment = versionAtLeast(3, 8) && assignment &&
+                                  isa<AssignmentExpression>(assignment) && assignment->parent() &&
+                                  isa<ConditionalExpression>(assignment->parent());
+    const bool inBranch = (!callsAreBlocks || branchAssignment) && !m_branchBuilders.empty() &&
+                          m_branchBuilders.back() == builder;
     if (!inBranch) {
         builder->startBlockArgumentNesting();
     }
@@ -1542,7 +1640,8 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
                     conditionBlocks.end()) {
                 continue;
             }
-            chunks[i]->outdentWhenSplit = operatorSplit;
+            chunks[i]->outdentWhenSplit =
+                conditionalOutdentSplit ? conditionalOutdentSplit : operatorSplit;
             chunks[i]->outdent = indent::Expression;
         }
     }
@@ -1557,8 +1656,17 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
             //         isLinux ||
             //         // Not yet on macOS.
             //         isMacOS,
-            if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0 ||
+            if (chunks[i]->indentUnlessSplit ||
                 (chunks[i]->rule->isHardened() && !commentsLineUp)) {
+                continue;
+            }
+            // A line with an indentation of its own (a nested conditional's in an operand's
+            // branch) lines up by as much.
+            if (chunks[i]->extraIndent != 0) {
+                if (!chunks[i]->outdentWhenSplit) {
+                    chunks[i]->outdentWhenSplit = operatorSplit;
+                    chunks[i]->outdent = indent::Expression;
+                }
                 continue;
             }
             chunks[i]->indentUnlessSplit = operatorSplit;
@@ -1630,6 +1738,18 @@ bool TallWalk::targetSplitsAlone(const Expression *target) const
         return false;
     }
     return !(versionAtLeast(3, 13) && hasSingleElement(target));
+}
+
+bool TallWalk::targetRatherKeepsTogether(const Expression *target) const
+{
+    // From 3.13 a target with one argument or element rather splits the chain, but splits
+    // itself where the chain's split would leave it too long:
+    //
+    //     final libraries = (await Future.wait(
+    //       sources.where((s) => s.package != r'$sdk').map(readLibrary),
+    //     )).where((l) => l.isImportable);
+    return versionAtLeast(3, 13) && hasSingleElement(target) && canBlockSplit(target, true) &&
+           !isMultilineString(target);
 }
 
 void TallWalk::writeTallCallChain(CallChain &chain, bool splitOnTarget)
@@ -1806,7 +1926,9 @@ void TallWalk::returnTypeThenName(const TypeAnnotation *returnType)
 {
     // The name starts its own line, where the return type did, whenever the return type
     // splits.
-    builder->startLazyRule(m_arena.rule<Rule>(cost::Normal));
+    Rule *rule = m_arena.rule<Rule>(cost::Normal);
+    m_returnTypeRules[returnType] = rule;
+    builder->startLazyRule(rule);
     visit(returnType);
     builder->split(false, true);
     builder->endRule();
