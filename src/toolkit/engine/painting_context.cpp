@@ -498,7 +498,7 @@ bool lanesDivide(const std::vector<int> &radii)
 }
 
 // The indices [from, to) along an axis.
-struct Run
+struct PixelRun
 {
     int from = 0;
     int to = 0;
@@ -507,16 +507,16 @@ struct Run
 
 // The indices a box of `radius` reads to give those of `run`, within an axis of `count`: what
 // it reads beyond the axis's ends is the end pixels, which the run then holds.
-Run widened(Run run, int radius, int count)
+PixelRun widened(PixelRun run, int radius, int count)
 {
     return {std::max(0, run.from - radius), std::min(count, run.to + radius)};
 }
 
 // The runs each of the boxes of `radii` gives, the last `wanted`, preceded by the run the first
 // box reads.
-std::vector<Run> runsFor(Run wanted, const std::vector<int> &radii, int count)
+std::vector<PixelRun> runsFor(PixelRun wanted, const std::vector<int> &radii, int count)
 {
-    std::vector<Run> runs(radii.size() + 1);
+    std::vector<PixelRun> runs(radii.size() + 1);
     runs.back() = wanted;
     for (std::size_t k = radii.size(); k > 0; --k) {
         runs[k - 1] = widened(runs[k], radii[k - 1], count);
@@ -540,11 +540,11 @@ struct HeldPixels
 
 // The box blurs of `radii` in turn along the rows `rows` of `in`, giving the columns `columns`
 // of each into the rows of `out`: each box reads only what the boxes after it need.
-void blurRowsInto(const HeldPixels &in, Run rows, Run columns, const std::vector<int> &radii,
-                  uchar *out, qsizetype outStride)
+void blurRowsInto(const HeldPixels &in, PixelRun rows, PixelRun columns,
+                  const std::vector<int> &radii, uchar *out, qsizetype outStride)
 {
     const int count = in.full.width();
-    const std::vector<Run> runs = runsFor(columns, radii, count);
+    const std::vector<PixelRun> runs = runsFor(columns, radii, count);
     static PerThread<std::array<std::vector<Lanes>, 3>> lines;
     std::vector<Lanes> &line = lines.get()[0];
     std::vector<Lanes> &next = lines.get()[1];
@@ -564,8 +564,8 @@ void blurRowsInto(const HeldPixels &in, Run rows, Run columns, const std::vector
         }
         for (std::size_t k = 0; k < radii.size(); ++k) {
             const int radius = radii[k];
-            const Run have = runs[k];
-            const Run want = runs[k + 1];
+            const PixelRun have = runs[k];
+            const PixelRun want = runs[k + 1];
             if (radius <= 0) {
                 continue;
             }
@@ -597,8 +597,8 @@ void blurRowsInto(const HeldPixels &in, Run rows, Run columns, const std::vector
 
 // The box blur of `radius` down the columns of `width` pixels of rows `have` (at `in`) of an
 // image of `count` rows, the end rows read beyond its ends, giving the rows `want` into `out`.
-void blurColumnsInto(const uchar *in, qsizetype inStride, Run have, int count, int width,
-                     int radius, Run want, uchar *out, qsizetype outStride)
+void blurColumnsInto(const uchar *in, qsizetype inStride, PixelRun have, int count, int width,
+                     int radius, PixelRun want, uchar *out, qsizetype outStride)
 {
     const auto row = [&](int index) {
         return in + qsizetype(std::clamp(index, 0, count - 1) - have.from) * inStride;
@@ -639,15 +639,15 @@ void blurAreaInto(const HeldPixels &in, const QRect &area, const std::vector<int
                   const std::vector<int> &radiiY, QImage &out)
 {
     ensureImage(out, area.size());
-    const Run columns{area.left(), area.right() + 1};
-    const std::vector<Run> rows =
+    const PixelRun columns{area.left(), area.right() + 1};
+    const std::vector<PixelRun> rows =
         runsFor({area.top(), area.bottom() + 1}, radiiY, in.full.height());
     if (radiiY.empty()) {
         blurRowsInto(in, rows.front(), columns, radiiX, out.bits(), out.bytesPerLine());
         return;
     }
     const qsizetype stride = qsizetype(area.width()) * 4;
-    const auto buffer = [&](int slot, Run run) {
+    const auto buffer = [&](int slot, PixelRun run) {
         std::vector<uchar> &bytes = scratchBuffer(slot);
         bytes.resize(std::max(bytes.size(), std::size_t(stride) * std::size_t(run.size())));
         return bytes.data();
@@ -822,8 +822,9 @@ void backdropBlurInto(const QImage &source, const QRect &region, double sigmaX, 
         for (int radius : radiiY) {
             reachY += radius;
         }
-        const Run blockColumns = widened({read.left(), read.right() + 1}, reachX, size.width());
-        const Run blockRows = widened({read.top(), read.bottom() + 1}, reachY, size.height());
+        const PixelRun blockColumns =
+            widened({read.left(), read.right() + 1}, reachX, size.width());
+        const PixelRun blockRows = widened({read.top(), read.bottom() + 1}, reachY, size.height());
         const QRect blocks(blockColumns.from, blockRows.from, blockColumns.size(),
                            blockRows.size());
         const QImage small = reduced(source, factorX, factorY, blocks);
