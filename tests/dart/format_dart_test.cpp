@@ -1643,6 +1643,111 @@ INSTANTIATE_TEST_SUITE_P(
              "                : const EdgeInsetsDirectional.fromSTEB(12.0, 8.0, 12.0, 8.0)\n"
              "          : const EdgeInsetsDirectional.fromSTEB(12.0, 12.0, 12.0, 12.0));\n"
              "}\n"},
+        // The last call of a split chain, whose arguments split around a function literal, closes
+        // its parentheses at its own line's column.
+        Case{"tallSplitChainBlockCallClosesAtItsLine",
+             "// @dart=3.12\n"
+             "void f() {\n"
+             "  expect(\n"
+             "    page,\n"
+             "    isA<IterablePage>()\n"
+             "        .having(\n"
+             "          (IterablePage page) => page.intIterableField,\n"
+             "          'intIterableField',\n"
+             "          const <int>[0],\n"
+             "        )\n"
+             "        .having(\n"
+             "          (IterablePage page) => page.enumSetField,\n"
+             "          'enumSetField',\n"
+             "          const <SportDetails>{SportDetails.hockey},\n"
+             "        ),\n"
+             "  );\n"
+             "}\n",
+             "// @dart=3.12\n"
+             "void f() {\n"
+             "  expect(\n"
+             "    page,\n"
+             "    isA<IterablePage>()\n"
+             "        .having(\n"
+             "          (IterablePage page) => page.intIterableField,\n"
+             "          'intIterableField',\n"
+             "          const <int>[0],\n"
+             "        )\n"
+             "        .having(\n"
+             "          (IterablePage page) => page.enumSetField,\n"
+             "          'enumSetField',\n"
+             "          const <SportDetails>{SportDetails.hockey},\n"
+             "        ),\n"
+             "  );\n"
+             "}\n"},
+        // Up to 3.12 a parameter of a function type whose parameters split, before a default
+        // value, indents whole and splits after its `=`; from 3.13 it splits like a block.
+        Case{"tallFunctionTypeParameterDefaultValueIndentsUpTo312",
+             "// @dart=3.12\n"
+             "void writeFlutterMethod({\n"
+             "  String Function(\n"
+             "        String methodName,\n"
+             "        Iterable<Parameter> parameters,\n"
+             "        Iterable<String> safeArgumentNames,\n"
+             "      )\n"
+             "      onCreateApiCall =\n"
+             "      _createFlutterApiMethodCall,\n"
+             "}) {}\n",
+             "// @dart=3.12\n"
+             "void writeFlutterMethod({\n"
+             "  String Function(\n"
+             "        String methodName,\n"
+             "        Iterable<Parameter> parameters,\n"
+             "        Iterable<String> safeArgumentNames,\n"
+             "      )\n"
+             "      onCreateApiCall =\n"
+             "      _createFlutterApiMethodCall,\n"
+             "}) {}\n"},
+        Case{"tallFunctionTypeParameterDefaultValueSplitsLikeBlockFrom313",
+             "// @dart=3.13\n"
+             "void writeFlutterMethod({\n"
+             "  String Function(\n"
+             "    String methodName,\n"
+             "    Iterable<Parameter> parameters,\n"
+             "    Iterable<String> safeArgumentNames,\n"
+             "  )\n"
+             "  onCreateApiCall = _createFlutterApiMethodCall,\n"
+             "}) {}\n",
+             "// @dart=3.13\n"
+             "void writeFlutterMethod({\n"
+             "  String Function(\n"
+             "    String methodName,\n"
+             "    Iterable<Parameter> parameters,\n"
+             "    Iterable<String> safeArgumentNames,\n"
+             "  )\n"
+             "  onCreateApiCall = _createFlutterApiMethodCall,\n"
+             "}) {}\n"},
+        // From 3.8 a cascade whose one section goes on its own line (a call on a cascaded call,
+        // taking a function literal) moves below `=` when its target splits, the target's lines
+        // indenting with the section.
+        Case{"tallCascadeSectionOnOwnLineMovesSplitTargetBelowOperator",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  _controller =\n"
+             "      VideoPlayerController.networkUrl(\n"
+             "          Uri.parse(videoAddress),\n"
+             "          videoPlayerOptions: VideoPlayerOptions(mixWithOthers: true),\n"
+             "        )\n"
+             "        ..initialize().then((_) {\n"
+             "          setState(() {});\n"
+             "        });\n"
+             "}\n",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  _controller =\n"
+             "      VideoPlayerController.networkUrl(\n"
+             "          Uri.parse(videoAddress),\n"
+             "          videoPlayerOptions: VideoPlayerOptions(mixWithOthers: true),\n"
+             "        )\n"
+             "        ..initialize().then((_) {\n"
+             "          setState(() {});\n"
+             "        });\n"
+             "}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
