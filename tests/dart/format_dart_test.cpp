@@ -68,6 +68,25 @@ INSTANTIATE_TEST_SUITE_P(
              "void main() {\r\n  print(1);\r\n}\r\n"},
         Case{"firstLineEndingDecides", "var a = 1;\r\nvar b = 2;\nvar c = 3;\n",
              "var a = 1;\r\nvar b = 2;\r\nvar c = 3;\r\n"},
+        // A declaration's `=>` body that is one call without a block argument rather splits at
+        // the arrow, its arguments splitting below it, than in parameters that fit (from 3.8);
+        // so does a factory constructor's.
+        Case{"tallArrowBodyCallSplitsAtArrowBeforeParameters",
+             "// @dart=3.10\nclass C {\n  Reference canonicalizeChildren(CanonicalizationContext c"
+             "ontext) => CallTearoff(loadingUnit: context.canonicalizeLoadingUnit(loadingUnit), re"
+             "ceiver: receiver != null ? context.canonicalizeConstant(receiver!) : null);\n"
+             "  factory ApiFunctionType.fromJson(Map<String, dynamic> json) => ApiFunctionType(ret"
+             "urnType: ApiType.fromJson(json['returnType'] as Map<String, dynamic>), isNullable: j"
+             "son['isNullable'] as bool? ?? false);\n}\n",
+             "// @dart=3.10\nclass C {\n  Reference canonicalizeChildren(CanonicalizationContext c"
+             "ontext) =>\n      CallTearoff(\n        loadingUnit: context.canonicalizeLoadingUnit"
+             "(loadingUnit),\n        receiver: receiver != null\n"
+             "            ? context.canonicalizeConstant(receiver!)\n"
+             "            : null,\n      );\n  factory ApiFunctionType.fromJson(Map<String, dynami"
+             "c> json) =>\n      ApiFunctionType(\n        returnType: ApiType.fromJson(\n"
+             "          json['returnType'] as Map<String, dynamic>,\n"
+             "        ),\n        isNullable: json['isNullable'] as bool? ?? false,\n"
+             "      );\n}\n"},
         Case{"atMostOneBlankLineBetweenMembers", "class A {\n  int a = 1;\n\n\n\n  int b = 2;\n}\n",
              "class A {\n  int a = 1;\n\n  int b = 2;\n}\n"},
         Case{"commentsKept", "// head\nvar a = 1; // tail\n/* block */ var b = 2;\n",
@@ -1703,6 +1722,32 @@ INSTANTIATE_TEST_SUITE_P(
              "  )\n"
              "  onCreateApiCall = _createFlutterApiMethodCall,\n"
              "}) {}\n"},
+        // From 3.8 a cascade whose one section goes on its own line (a call on a cascaded call,
+        // taking a function literal) moves below `=` when its target splits, the target's lines
+        // indenting with the section.
+        Case{"tallCascadeSectionOnOwnLineMovesSplitTargetBelowOperator",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  _controller =\n"
+             "      VideoPlayerController.networkUrl(\n"
+             "          Uri.parse(videoAddress),\n"
+             "          videoPlayerOptions: VideoPlayerOptions(mixWithOthers: true),\n"
+             "        )\n"
+             "        ..initialize().then((_) {\n"
+             "          setState(() {});\n"
+             "        });\n"
+             "}\n",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  _controller =\n"
+             "      VideoPlayerController.networkUrl(\n"
+             "          Uri.parse(videoAddress),\n"
+             "          videoPlayerOptions: VideoPlayerOptions(mixWithOthers: true),\n"
+             "        )\n"
+             "        ..initialize().then((_) {\n"
+             "          setState(() {});\n"
+             "        });\n"
+             "}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
