@@ -1740,6 +1740,29 @@ bool TallWalk::targetSplitsAlone(const Expression *target) const
     return !(versionAtLeast(3, 13) && hasSingleElement(target));
 }
 
+int TallWalk::blockCallsCost(const CallChain &chain) const
+{
+    // A collection in the last call rather stays whole than splits like a block while a
+    // target that may split alone can split instead:
+    //
+    //     check(
+    //       deepCollectionEquals(l, l),
+    //     ).isNotNull().deepEquals(['exceeds the depth limit of 1000']);
+    if (!chain.targetSplitsAlone || chain.targetRatherKeepsTogether ||
+        chain.blockCalls.size() != 1) {
+        return 0;
+    }
+    const auto *call = dyn_cast<MethodInvocation>(chain.blockCalls[0].node);
+    if (!call) {
+        return 0;
+    }
+    const auto arguments = call->argumentList()->arguments();
+    const int index = blockArgumentIndex(arguments);
+    return index >= 0 && blockFormatOf(arguments[index]) == BlockFormat::Collection
+               ? cost::Normal + 1
+               : 0;
+}
+
 bool TallWalk::targetRatherKeepsTogether(const Expression *target) const
 {
     // From 3.13 a target with one argument or element rather splits the chain, but splits

@@ -1062,8 +1062,15 @@ void FormatWalker::writeChainCalls(CallChain &chain)
         indentTargetBlocks(chain, zeroSplit());
         chainDisableRule(chain);
         Rule *blockCallRule = chain.rule;
+        const int blockCost = blockCallsCost(chain);
+        if (blockCost > 0) {
+            builder->startSpan(blockCost);
+        }
         for (const Selector &blockCall : chain.blockCalls) {
             writeSelector(chain, blockCall);
+        }
+        if (blockCost > 0) {
+            builder->endSpan();
         }
         if (chain.hangingCall) {
             if (blockCallRule) {

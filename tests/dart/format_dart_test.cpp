@@ -468,6 +468,13 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.13\nvoid f() async {\n  final libraries = (await Future.wait(\n"
              "    sources.where((s) => s.package != r'$sdk').map(readLibrary),\n"
              "  )).where((l) => l.isImportable);\n}\n"},
+        // A chain's target that may split alone splits rather than a collection in the last
+        // call splits like a block.
+        Case{"tallTargetSplitsBeforeCollectionOfLastCall",
+             "// @dart=3.11\nvoid f() {\n  check(deepCollectionEquals(l, l)).isNotNull().deep"
+             "Equals(['exceeds the depth limit of 1000']);\n}\n",
+             "// @dart=3.11\nvoid f() {\n  check(\n    deepCollectionEquals(l, l),\n"
+             "  ).isNotNull().deepEquals(['exceeds the depth limit of 1000']);\n}\n"},
         // A named constructor of a generic class is one call, not a chain.
         Case{"tallGenericNamedConstructorIsNoChain",
              "// @dart=3.7\nvoid f() {\n  g(\n    contentChanges: [\n      lsp.Either2<"
