@@ -1594,7 +1594,14 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     if (headlineTarget) {
         const auto &chunks = builder->chunks();
         for (std::size_t i = firstChunk; i < targetEnd; ++i) {
-            if (chunks[i]->rule != assignRule && !chunks[i]->rule->isHardened()) {
+            if (chunks[i]->rule == assignRule) {
+                continue;
+            }
+            // A target that always splits (a cascade of several sections in parentheses)
+            // never stays on the operator's line.
+            if (chunks[i]->rule->isHardened()) {
+                assignRule->harden();
+            } else {
                 chunks[i]->rule->constrainWhenSplit(assignRule);
             }
         }
