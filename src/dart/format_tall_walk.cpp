@@ -369,7 +369,22 @@ void TallWalk::forEachIn(const Token *inKeyword, const Expression *iterable)
     const Chunk *inSplit = split();
     token(inKeyword);
     space();
-    const bool block = canBlockSplit(iterable, true);
+    // From 3.8 so does a collection followed by properties:
+    //
+    //     for (var item in {
+    //       'host.xz:path/to/repo.git/': 'ssh://host.xz/path/to/repo.git/',
+    //     }.entries) {
+    const Expression *collection = iterable;
+    while (const auto *access = dyn_cast<PropertyAccess>(collection)) {
+        if (!access->target() || access->isCascaded()) {
+            break;
+        }
+        collection = access->target();
+    }
+    const bool block = canBlockSplit(iterable, true) ||
+                       (versionAtLeast(3, 8) && collection != iterable &&
+                        (isa<ListLiteral>(collection) || isa<SetOrMapLiteral>(collection)) &&
+                        blockFormatOf(collection) != BlockFormat::None);
     // From 3.8 an iterable that can split like a block rather does so than moves below the
     // loop variable:
     //
@@ -795,7 +810,10 @@ void TallWalk::separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool 
     if (isSolo) {
         soloUnnestedSplit();
     } else {
-        builder->split(false, true);
+        Chunk *split = builder->split(false, true);
+        if (m_nestedParameterType == type && !split->isDummy) {
+            split->nesting = builder->blockArgumentNesting();
+        }
     }
 }
 
@@ -829,15 +847,36 @@ void TallWalk::visitDefaultFormalParameter(const DefaultFormalParameter &node)
 {
     // Up to 3.12 the line splits after the `=` of a function-typed parameter whose parameters
     // split, unless the value splits like a block, and the whole parameter then indents.
+    // So does a parameter whose type is a function type:
+    //
+    //     String Function(
+    //           String methodName,
+    //         )
+    //         onCreateApiCall =
+    //         _createFlutterApiMethodCall,
     const auto *function = dyn_cast<FunctionTypedFormalParameter>(node.parameter());
-    if (!versionAtLeast(3, 13) && node.separator() && function && function->metadata().empty() &&
+    const FormalParameterList *functionParameters = function ? function->parameters() : nullptr;
+    bool noMetadata = function && function->metadata().empty();
+    if (const auto *simple = dyn_cast<SimpleFormalParameter>(node.parameter())) {
+        if (const auto *type =
+                simple->type() ? dyn_cast<GenericFunctionType>(simple->type()) : nullptr) {
+            // (After comments the parameter starts its own line, not indented.)
+            functionParameters = type->parameters();
+            noMetadata = simple->metadata().empty() && node.beginToken()->commentCount == 0;
+        }
+    }
+    if (!versionAtLeast(3, 13) && node.separator() && functionParameters && noMetadata &&
         !canBlockSplit(node.defaultValue(), true)) {
         builder->nestExpression(indent::Expression, true);
         builder->startBlockArgumentNesting();
-        visit(function);
+        const auto *simple = dyn_cast<SimpleFormalParameter>(node.parameter());
+        const TypeAnnotation *outerType =
+            std::exchange(m_nestedParameterType, simple ? simple->type() : nullptr);
+        visit(node.parameter());
+        m_nestedParameterType = outerType;
         builder->endBlockArgumentNesting();
         Rule *rule = m_arena.rule<Rule>(assignmentCost(node.defaultValue()));
-        auto list = m_parameterListRules.find(function->parameters());
+        auto list = m_parameterListRules.find(functionParameters);
         if (list != m_parameterListRules.end()) {
             list->second->constrainWhenSplit(rule);
         }

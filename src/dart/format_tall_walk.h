@@ -74,6 +74,9 @@ public:
     void chainWritten(const CallChain &chain) override;
     /// The chain after a declaration's `=>` whose rules are being looked for, and its rules.
     const Expression *m_arrowChain = nullptr;
+    /// A parameter's function type whose split before the name indents with the parameter
+    /// (up to 3.12, before a default value).
+    const TypeAnnotation *m_nestedParameterType = nullptr;
     std::vector<Rule *> m_arrowChainRules;
     /// The rule of the split between each return type and its function's name.
     std::unordered_map<const TypeAnnotation *, Rule *> m_returnTypeRules;

@@ -1066,8 +1066,18 @@ void FormatWalker::writeChainCalls(CallChain &chain)
         if (blockCost > 0) {
             builder->startSpan(blockCost);
         }
+        // In the tall style a block call's closing bracket lines up with the call's own line,
+        // which the chain's split may indent (in a conditional's branch, blocks hang from the
+        // branch's line).
+        const bool nestBlockCalls = versionAtLeast(3, 7) && loneCallBlocksNest();
+        if (nestBlockCalls) {
+            builder->startBlockArgumentNesting();
+        }
         for (const Selector &blockCall : chain.blockCalls) {
             writeSelector(chain, blockCall);
+        }
+        if (nestBlockCalls) {
+            builder->endBlockArgumentNesting();
         }
         if (blockCost > 0) {
             builder->endSpan();

@@ -1606,6 +1606,17 @@ INSTANTIATE_TEST_SUITE_P(
              "          >()\n          .asFunction<int Function(ffi.Pointer<ffi.Void>, SomeStruct)"
              ">()(\n        arg0,\n        arg1,\n      );\n"
              "}\n"},
+        // A for-in loop's collection followed by a property splits like a block on the
+        // loop variable's line (from 3.8).
+        Case{"tallForInCollectionWithPropertySplitsLikeBlock",
+             "// @dart=3.8\nvoid f() {\n  for (var item in {'git@github.com:google/grinder.dart.gi"
+             "t': 'ssh://git@github.com/google/grinder.dart.git', './foo:bar': 'foo%3Abar'}.entrie"
+             "s) {\n    print(item);\n  }\n}\n",
+             "// @dart=3.8\nvoid f() {\n  for (var item in {\n"
+             "    'git@github.com:google/grinder.dart.git':\n"
+             "        'ssh://git@github.com/google/grinder.dart.git',\n"
+             "    './foo:bar': 'foo%3Abar',\n  }.entries) {\n"
+             "    print(item);\n  }\n}\n"},
         // The operands of a binary value below `=` line up with its first one; so do the lines of a
         // conditional nested in a branch of one of them, by as much.
         Case{"tallNestedConditionalInOperandBranchLinesUpBelowOperator",
@@ -1629,6 +1640,85 @@ INSTANTIATE_TEST_SUITE_P(
              "                : const EdgeInsetsDirectional.fromSTEB(12.0, 8.0, 12.0, 8.0)\n"
              "          : const EdgeInsetsDirectional.fromSTEB(12.0, 12.0, 12.0, 12.0));\n"
              "}\n"},
+        // The last call of a split chain, whose arguments split around a function literal, closes
+        // its parentheses at its own line's column.
+        Case{"tallSplitChainBlockCallClosesAtItsLine",
+             "// @dart=3.12\n"
+             "void f() {\n"
+             "  expect(\n"
+             "    page,\n"
+             "    isA<IterablePage>()\n"
+             "        .having(\n"
+             "          (IterablePage page) => page.intIterableField,\n"
+             "          'intIterableField',\n"
+             "          const <int>[0],\n"
+             "        )\n"
+             "        .having(\n"
+             "          (IterablePage page) => page.enumSetField,\n"
+             "          'enumSetField',\n"
+             "          const <SportDetails>{SportDetails.hockey},\n"
+             "        ),\n"
+             "  );\n"
+             "}\n",
+             "// @dart=3.12\n"
+             "void f() {\n"
+             "  expect(\n"
+             "    page,\n"
+             "    isA<IterablePage>()\n"
+             "        .having(\n"
+             "          (IterablePage page) => page.intIterableField,\n"
+             "          'intIterableField',\n"
+             "          const <int>[0],\n"
+             "        )\n"
+             "        .having(\n"
+             "          (IterablePage page) => page.enumSetField,\n"
+             "          'enumSetField',\n"
+             "          const <SportDetails>{SportDetails.hockey},\n"
+             "        ),\n"
+             "  );\n"
+             "}\n"},
+        // Up to 3.12 a parameter of a function type whose parameters split, before a default
+        // value, indents whole and splits after its `=`; from 3.13 it splits like a block.
+        Case{"tallFunctionTypeParameterDefaultValueIndentsUpTo312",
+             "// @dart=3.12\n"
+             "void writeFlutterMethod({\n"
+             "  String Function(\n"
+             "        String methodName,\n"
+             "        Iterable<Parameter> parameters,\n"
+             "        Iterable<String> safeArgumentNames,\n"
+             "      )\n"
+             "      onCreateApiCall =\n"
+             "      _createFlutterApiMethodCall,\n"
+             "}) {}\n",
+             "// @dart=3.12\n"
+             "void writeFlutterMethod({\n"
+             "  String Function(\n"
+             "        String methodName,\n"
+             "        Iterable<Parameter> parameters,\n"
+             "        Iterable<String> safeArgumentNames,\n"
+             "      )\n"
+             "      onCreateApiCall =\n"
+             "      _createFlutterApiMethodCall,\n"
+             "}) {}\n"},
+        Case{"tallFunctionTypeParameterDefaultValueSplitsLikeBlockFrom313",
+             "// @dart=3.13\n"
+             "void writeFlutterMethod({\n"
+             "  String Function(\n"
+             "    String methodName,\n"
+             "    Iterable<Parameter> parameters,\n"
+             "    Iterable<String> safeArgumentNames,\n"
+             "  )\n"
+             "  onCreateApiCall = _createFlutterApiMethodCall,\n"
+             "}) {}\n",
+             "// @dart=3.13\n"
+             "void writeFlutterMethod({\n"
+             "  String Function(\n"
+             "    String methodName,\n"
+             "    Iterable<Parameter> parameters,\n"
+             "    Iterable<String> safeArgumentNames,\n"
+             "  )\n"
+             "  onCreateApiCall = _createFlutterApiMethodCall,\n"
+             "}) {}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
