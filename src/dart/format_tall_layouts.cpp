@@ -294,6 +294,32 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
     }
     const std::size_t targetStart = builder->chunks().size();
     visit(target);
+    // A section on its own line (a call on a cascaded call, taking a function literal) keeps
+    // a target that splits from the operator's line:
+    //
+    //     _controller =
+    //         VideoPlayerController.networkUrl(
+    //           Uri.parse(url),
+    //         )
+    //         ..initialize().then((_) {
+    //           setState(() {});
+    //         });
+    const bool sectionOwnLine = functionArgument && operatorSplit && !afterSplitTarget && call &&
+                                !call->isCascaded() && versionAtLeast(3, 8);
+    if (sectionOwnLine) {
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = targetStart; i < chunks.size(); ++i) {
+            Rule *targetRule = chunks[i]->rule;
+            if (targetRule == operatorSplit) {
+                continue;
+            }
+            if (builder->splitsHard(targetRule)) {
+                operatorSplit->harden();
+            } else {
+                targetRule->constrainWhenSplit(operatorSplit);
+            }
+        }
+    }
     Rule *operatorAfterSection = nullptr;
     if (afterSplitTarget) {
         const auto &chunks = builder->chunks();
@@ -359,7 +385,9 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
     //     (transitionAnimationController ??
     //           BottomSheet.createAnimationController(this))
     //       ..forward();
-    if (versionAtLeast(3, 8) && isa<ParenthesizedExpression>(target) && !targetSplitsAlone) {
+    // So do those of a target before a section on its own line after an operator.
+    if (versionAtLeast(3, 8) &&
+        ((isa<ParenthesizedExpression>(target) && !targetSplitsAlone) || sectionOwnLine)) {
         const auto &chunks = builder->chunks();
         for (std::size_t i = targetStart; i + 1 < chunks.size(); ++i) {
             if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0) {

@@ -1719,6 +1719,32 @@ INSTANTIATE_TEST_SUITE_P(
              "  )\n"
              "  onCreateApiCall = _createFlutterApiMethodCall,\n"
              "}) {}\n"},
+        // From 3.8 a cascade whose one section goes on its own line (a call on a cascaded call,
+        // taking a function literal) moves below `=` when its target splits, the target's lines
+        // indenting with the section.
+        Case{"tallCascadeSectionOnOwnLineMovesSplitTargetBelowOperator",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  _controller =\n"
+             "      VideoPlayerController.networkUrl(\n"
+             "          Uri.parse(videoAddress),\n"
+             "          videoPlayerOptions: VideoPlayerOptions(mixWithOthers: true),\n"
+             "        )\n"
+             "        ..initialize().then((_) {\n"
+             "          setState(() {});\n"
+             "        });\n"
+             "}\n",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  _controller =\n"
+             "      VideoPlayerController.networkUrl(\n"
+             "          Uri.parse(videoAddress),\n"
+             "          videoPlayerOptions: VideoPlayerOptions(mixWithOthers: true),\n"
+             "        )\n"
+             "        ..initialize().then((_) {\n"
+             "          setState(() {});\n"
+             "        });\n"
+             "}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
