@@ -80,6 +80,9 @@ public:
     std::vector<Rule *> m_arrowChainRules;
     /// The rule of the split between each return type and its function's name.
     std::unordered_map<const TypeAnnotation *, Rule *> m_returnTypeRules;
+    /// Makes a split in the parameters of the function whose `=>` body is `body` cost at least
+    /// `splitCost`, and one after its return type `returnTypeExtra` more.
+    void keepParametersWhole(const Expression *body, int splitCost, int returnTypeExtra = 1);
     void splitBeforeHangingCall(Rule *blockCallRule) override;
     void commentBeforeChainEnd(CallChain &chain) override;
     bool lastCallEndsChainRule(const CallChain &chain) const override

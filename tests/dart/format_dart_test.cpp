@@ -68,6 +68,25 @@ INSTANTIATE_TEST_SUITE_P(
              "void main() {\r\n  print(1);\r\n}\r\n"},
         Case{"firstLineEndingDecides", "var a = 1;\r\nvar b = 2;\nvar c = 3;\n",
              "var a = 1;\r\nvar b = 2;\r\nvar c = 3;\r\n"},
+        // A declaration's `=>` body that is one call without a block argument rather splits at
+        // the arrow, its arguments splitting below it, than in parameters that fit (from 3.8);
+        // so does a factory constructor's.
+        Case{"tallArrowBodyCallSplitsAtArrowBeforeParameters",
+             "// @dart=3.10\nclass C {\n  Reference canonicalizeChildren(CanonicalizationContext c"
+             "ontext) => CallTearoff(loadingUnit: context.canonicalizeLoadingUnit(loadingUnit), re"
+             "ceiver: receiver != null ? context.canonicalizeConstant(receiver!) : null);\n"
+             "  factory ApiFunctionType.fromJson(Map<String, dynamic> json) => ApiFunctionType(ret"
+             "urnType: ApiType.fromJson(json['returnType'] as Map<String, dynamic>), isNullable: j"
+             "son['isNullable'] as bool? ?? false);\n}\n",
+             "// @dart=3.10\nclass C {\n  Reference canonicalizeChildren(CanonicalizationContext c"
+             "ontext) =>\n      CallTearoff(\n        loadingUnit: context.canonicalizeLoadingUnit"
+             "(loadingUnit),\n        receiver: receiver != null\n"
+             "            ? context.canonicalizeConstant(receiver!)\n"
+             "            : null,\n      );\n  factory ApiFunctionType.fromJson(Map<String, dynami"
+             "c> json) =>\n      ApiFunctionType(\n        returnType: ApiType.fromJson(\n"
+             "          json['returnType'] as Map<String, dynamic>,\n"
+             "        ),\n        isNullable: json['isNullable'] as bool? ?? false,\n"
+             "      );\n}\n"},
         Case{"atMostOneBlankLineBetweenMembers", "class A {\n  int a = 1;\n\n\n\n  int b = 2;\n}\n",
              "class A {\n  int a = 1;\n\n  int b = 2;\n}\n"},
         Case{"commentsKept", "// head\nvar a = 1; // tail\n/* block */ var b = 2;\n",
