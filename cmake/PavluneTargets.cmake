@@ -166,7 +166,7 @@ function(pavlune_test_suite name dir)
   if(PAVLUNE_UNITY_TESTS OR CMAKE_UNITY_BUILD)
     # Most of a suite's compile time goes to reading the same headers again for each file;
     # eight files compiled as one unit take about a fifth of the CPU time.
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
     pavlune_compile_alone(PAVLUNE_UNITY_ALONE_TESTS ${sources})
   endif()
   math(EXPR last "${PAVLUNE_TEST_SHARDS} - 1")
@@ -179,49 +179,4 @@ endfunction()
 
 # The test files compiled on their own in the unity build of the suites: each defines helpers
 # or aliases under the names of a neighbour's.
-set(PAVLUNE_UNITY_ALONE_TESTS
-  tests/app/inspector_end_to_end_test.cpp
-  tests/core/actions/condition_test.cpp
-  tests/core/actions/flow_test.cpp
-  tests/core/actions/page_load_test.cpp
-  tests/core/actions/statement_reader_test.cpp
-  tests/core/actions/supabase_query_test.cpp
-  tests/core/app_config/native_splash_test.cpp
-  tests/core/assets/pubspec_assets_test.cpp
-  tests/core/editor/editor_controller_test.cpp
-  tests/core/editor/editor_publication_test.cpp
-  tests/core/editor/editor_state_test.cpp
-  tests/core/editor/editor_supabase_commands_test.cpp
-  tests/core/editor/editor_version_commands_test.cpp
-  tests/core/editor/editor_view_commands_test.cpp
-  tests/core/editor/ordered_map_test.cpp
-  tests/core/editor/run_controller_test.cpp
-  tests/core/editor/undo_stack_test.cpp
-  tests/core/edits/const_repair_test.cpp
-  tests/core/edits/edit_context_test.cpp
-  tests/core/edits/property_edits_test.cpp
-  tests/core/edits/separated_list_test.cpp
-  tests/core/edits/source_edit_test.cpp
-  tests/core/edits/text_layout_test.cpp
-  tests/core/history/github_sync_test.cpp
-  tests/core/preview/theme_reader_test.cpp
-  tests/core/project/project_scanner_test.cpp
-  tests/core/project/pubspec_deps_test.cpp
-  tests/core/supabase/supabase_connection_test.cpp
-  tests/core/supabase/supabase_schema_service_test.cpp
-  tests/core/supabase/supabase_store_test.cpp
-  tests/core/update/update_service_test.cpp
-  tests/dart/parser_expression_test.cpp
-  tests/dart/snippet_test.cpp
-  tests/engine/box_fit_test.cpp
-  tests/engine/image_cache_test.cpp
-  tests/engine/material/list_tile_test.cpp
-  tests/engine/material/slider_test.cpp
-  tests/engine/text_widgets_test.cpp
-  tests/features/flows/flow_step_change_test.cpp
-  tests/features/interpreter/interpreter_test.cpp
-  tests/toolkit/theme_test.cpp
-  tests/ui/editor_dialogs_test.cpp
-  tests/ui/shared_widgets_test.cpp
-  tests/ui/title_bar_test.cpp
-)
+set(PAVLUNE_UNITY_ALONE_TESTS)

@@ -21,7 +21,7 @@
 
 #include <algorithm>
 
-namespace pavlune::app {
+namespace pavlune::app::inspector_end_to_end_test {
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -378,4 +378,4 @@ TEST_F(EditorEndToEndInspector, NothingIsWiderThanThePanelAtItsMinimumWidth)
 }
 
 } // namespace
-} // namespace pavlune::app
+} // namespace pavlune::app::inspector_end_to_end_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace parser_expression_test {
+
 using namespace pavlune::dart;
 using namespace Qt::StringLiterals;
 
@@ -355,3 +357,5 @@ TEST(ExpressionShape, TrailingTextIsAnError)
 }
 
 } // namespace
+
+} // namespace parser_expression_test

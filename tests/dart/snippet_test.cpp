@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace snippet_test {
+
 using namespace pavlune::dart;
 using namespace Qt::StringLiterals;
 
@@ -165,3 +167,5 @@ TEST(Snippet, ErrorOnALaterLineOfABodyKeepsItsLine)
 }
 
 } // namespace
+
+} // namespace snippet_test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pavlune::engine {
+namespace pavlune::engine::box_fit_test {
 namespace {
 
 using toolkit::Alignment;
@@ -115,4 +115,4 @@ TEST(BoxFit, PlacementFollowsTheAlignmentInTheOutputAndInThePicture)
 }
 
 } // namespace
-} // namespace pavlune::engine
+} // namespace pavlune::engine::box_fit_test

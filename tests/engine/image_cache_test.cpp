@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace pavlune::engine {
+namespace pavlune::engine::image_cache_test {
 namespace {
 
 using core::testing::LoopbackHttpsServer;
@@ -137,4 +137,4 @@ TEST_F(NetworkImageTest, ErrorAnswersBrokenPicturesAndOtherSchemesFail)
 }
 
 } // namespace
-} // namespace pavlune::engine
+} // namespace pavlune::engine::image_cache_test

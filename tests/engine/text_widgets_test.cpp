@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-namespace pavlune::engine {
+namespace pavlune::engine::text_widgets_test {
 namespace {
 
 using toolkit::Color;
@@ -325,9 +325,9 @@ TEST_F(TextWidgetsTest, WithoutADefaultStyleTextIsBlackFourteenPixels)
 }
 
 } // namespace
-} // namespace pavlune::engine
+} // namespace pavlune::engine::text_widgets_test
 
-namespace pavlune::engine {
+namespace pavlune::engine::text_widgets_test {
 namespace {
 
 // Texts in a row aligned by their baselines, as Flutter's baseline tests place them: the
@@ -365,9 +365,9 @@ TEST_F(TextWidgetsTest, TextsInARowShareTheirBaseline)
 }
 
 } // namespace
-} // namespace pavlune::engine
+} // namespace pavlune::engine::text_widgets_test
 
-namespace pavlune::engine {
+namespace pavlune::engine::text_widgets_test {
 namespace {
 
 // A widget that merges a style over the enclosing default, as Flutter's DefaultTextStyle.merge.
@@ -440,4 +440,4 @@ TEST(TextAcrossApplications, TheSameTextPaintsUnderANewApplication)
 }
 
 } // namespace
-} // namespace pavlune::engine
+} // namespace pavlune::engine::text_widgets_test

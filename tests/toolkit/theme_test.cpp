@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace theme_test {
+
 using namespace pavlune::toolkit;
 using namespace Qt::StringLiterals;
 
@@ -26,7 +28,7 @@ struct StandInCase
     std::uint32_t argb; // the colour read from a scheme that sets only the required roles
 };
 
-class ColorSchemeStandIn : public testing::TestWithParam<StandInCase>
+class ColorSchemeStandIn : public ::testing::TestWithParam<StandInCase>
 {
 };
 
@@ -41,31 +43,31 @@ TEST_P(ColorSchemeStandIn, UnsetRoleReadsItsStandIn)
 // onSurface 8.
 INSTANTIATE_TEST_SUITE_P(
     Roles, ColorSchemeStandIn,
-    testing::Values(StandInCase{ColorRole::primary, 0xFF000001u},
-                    StandInCase{ColorRole::primaryContainer, 0xFF000001u},
-                    StandInCase{ColorRole::onPrimaryContainer, 0xFF000002u},
-                    StandInCase{ColorRole::secondaryContainer, 0xFF000003u},
-                    StandInCase{ColorRole::onSecondaryContainer, 0xFF000004u},
-                    StandInCase{ColorRole::tertiary, 0xFF000003u},
-                    StandInCase{ColorRole::onTertiary, 0xFF000004u},
-                    StandInCase{ColorRole::tertiaryContainer, 0xFF000003u},
-                    StandInCase{ColorRole::onTertiaryContainer, 0xFF000004u},
-                    StandInCase{ColorRole::errorContainer, 0xFF000005u},
-                    StandInCase{ColorRole::onErrorContainer, 0xFF000006u},
-                    StandInCase{ColorRole::surfaceContainerLowest, 0xFF000007u},
-                    StandInCase{ColorRole::surfaceContainerHigh, 0xFF000007u},
-                    StandInCase{ColorRole::surfaceContainerHighest, 0xFF000007u},
-                    StandInCase{ColorRole::onSurfaceVariant, 0xFF000008u},
-                    StandInCase{ColorRole::outline, 0xFF000008u},
-                    StandInCase{ColorRole::outlineVariant, 0xFF000008u},
-                    StandInCase{ColorRole::shadow, 0xFF000000u},
-                    StandInCase{ColorRole::scrim, 0xFF000000u},
-                    StandInCase{ColorRole::inverseSurface, 0xFF000008u},
-                    StandInCase{ColorRole::onInverseSurface, 0xFF000007u},
-                    StandInCase{ColorRole::inversePrimary, 0xFF000002u},
-                    StandInCase{ColorRole::surfaceTint, 0xFF000001u},
-                    StandInCase{ColorRole::surfaceDim, 0xFF000007u},
-                    StandInCase{ColorRole::surfaceBright, 0xFF000007u}),
+    ::testing::Values(StandInCase{ColorRole::primary, 0xFF000001u},
+                      StandInCase{ColorRole::primaryContainer, 0xFF000001u},
+                      StandInCase{ColorRole::onPrimaryContainer, 0xFF000002u},
+                      StandInCase{ColorRole::secondaryContainer, 0xFF000003u},
+                      StandInCase{ColorRole::onSecondaryContainer, 0xFF000004u},
+                      StandInCase{ColorRole::tertiary, 0xFF000003u},
+                      StandInCase{ColorRole::onTertiary, 0xFF000004u},
+                      StandInCase{ColorRole::tertiaryContainer, 0xFF000003u},
+                      StandInCase{ColorRole::onTertiaryContainer, 0xFF000004u},
+                      StandInCase{ColorRole::errorContainer, 0xFF000005u},
+                      StandInCase{ColorRole::onErrorContainer, 0xFF000006u},
+                      StandInCase{ColorRole::surfaceContainerLowest, 0xFF000007u},
+                      StandInCase{ColorRole::surfaceContainerHigh, 0xFF000007u},
+                      StandInCase{ColorRole::surfaceContainerHighest, 0xFF000007u},
+                      StandInCase{ColorRole::onSurfaceVariant, 0xFF000008u},
+                      StandInCase{ColorRole::outline, 0xFF000008u},
+                      StandInCase{ColorRole::outlineVariant, 0xFF000008u},
+                      StandInCase{ColorRole::shadow, 0xFF000000u},
+                      StandInCase{ColorRole::scrim, 0xFF000000u},
+                      StandInCase{ColorRole::inverseSurface, 0xFF000008u},
+                      StandInCase{ColorRole::onInverseSurface, 0xFF000007u},
+                      StandInCase{ColorRole::inversePrimary, 0xFF000002u},
+                      StandInCase{ColorRole::surfaceTint, 0xFF000001u},
+                      StandInCase{ColorRole::surfaceDim, 0xFF000007u},
+                      StandInCase{ColorRole::surfaceBright, 0xFF000007u}),
     [](const auto &row) { return colorRoleName(row.param.role).toStdString(); });
 
 TEST(ColorSchemeTest, ASetTertiaryStandsInForItsContainer)
@@ -116,7 +118,7 @@ struct GeometryCase
     double height;
 };
 
-class EnglishLikeGeometry : public testing::TestWithParam<GeometryCase>
+class EnglishLikeGeometry : public ::testing::TestWithParam<GeometryCase>
 {
 };
 
@@ -138,25 +140,24 @@ TEST_P(EnglishLikeGeometry, LocalisedDefaultTheme)
     EXPECT_EQ(style->fontFamily, u"Segoe UI"_s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Roles, EnglishLikeGeometry,
-                         testing::Values(GeometryCase{TextRole::displayLarge, 57, 400, -0.25, 1.12},
-                                         GeometryCase{TextRole::displayMedium, 45, 400, 0, 1.16},
-                                         GeometryCase{TextRole::displaySmall, 36, 400, 0, 1.22},
-                                         GeometryCase{TextRole::headlineLarge, 32, 400, 0, 1.25},
-                                         GeometryCase{TextRole::headlineMedium, 28, 400, 0, 1.29},
-                                         GeometryCase{TextRole::headlineSmall, 24, 400, 0, 1.33},
-                                         GeometryCase{TextRole::titleLarge, 22, 400, 0, 1.27},
-                                         GeometryCase{TextRole::titleMedium, 16, 500, 0.15, 1.5},
-                                         GeometryCase{TextRole::titleSmall, 14, 500, 0.1, 1.43},
-                                         GeometryCase{TextRole::bodyLarge, 16, 400, 0.5, 1.5},
-                                         GeometryCase{TextRole::bodyMedium, 14, 400, 0.25, 1.43},
-                                         GeometryCase{TextRole::bodySmall, 12, 400, 0.4, 1.33},
-                                         GeometryCase{TextRole::labelLarge, 14, 500, 0.1, 1.43},
-                                         GeometryCase{TextRole::labelMedium, 12, 500, 0.5, 1.33},
-                                         GeometryCase{TextRole::labelSmall, 11, 500, 0.5, 1.45}),
-                         [](const auto &row) {
-                             return textRoleName(row.param.role).toStdString();
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Roles, EnglishLikeGeometry,
+    ::testing::Values(GeometryCase{TextRole::displayLarge, 57, 400, -0.25, 1.12},
+                      GeometryCase{TextRole::displayMedium, 45, 400, 0, 1.16},
+                      GeometryCase{TextRole::displaySmall, 36, 400, 0, 1.22},
+                      GeometryCase{TextRole::headlineLarge, 32, 400, 0, 1.25},
+                      GeometryCase{TextRole::headlineMedium, 28, 400, 0, 1.29},
+                      GeometryCase{TextRole::headlineSmall, 24, 400, 0, 1.33},
+                      GeometryCase{TextRole::titleLarge, 22, 400, 0, 1.27},
+                      GeometryCase{TextRole::titleMedium, 16, 500, 0.15, 1.5},
+                      GeometryCase{TextRole::titleSmall, 14, 500, 0.1, 1.43},
+                      GeometryCase{TextRole::bodyLarge, 16, 400, 0.5, 1.5},
+                      GeometryCase{TextRole::bodyMedium, 14, 400, 0.25, 1.43},
+                      GeometryCase{TextRole::bodySmall, 12, 400, 0.4, 1.33},
+                      GeometryCase{TextRole::labelLarge, 14, 500, 0.1, 1.43},
+                      GeometryCase{TextRole::labelMedium, 12, 500, 0.5, 1.33},
+                      GeometryCase{TextRole::labelSmall, 11, 500, 0.5, 1.45}),
+    [](const auto &row) { return textRoleName(row.param.role).toStdString(); });
 
 TEST(ThemeDataTest, MaterialThreeDefaults)
 {
@@ -410,7 +411,7 @@ struct ScriptGeometryCase
     TextBaseline baseline;
 };
 
-class ScriptGeometry : public testing::TestWithParam<ScriptGeometryCase>
+class ScriptGeometry : public ::testing::TestWithParam<ScriptGeometryCase>
 {
 };
 
@@ -440,7 +441,7 @@ constexpr auto ideographic = TextBaseline::ideographic;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptGeometry,
-    testing::Values(
+    ::testing::Values(
         ScriptGeometryCase{
             false, englishLike, TextRole::displayLarge, 112, 100, {}, {}, alphabetic},
         ScriptGeometryCase{false, englishLike, TextRole::titleLarge, 20, 500, {}, {}, alphabetic},
@@ -485,3 +486,5 @@ TEST(ThemeDataTest, DensityAndTapTargetsFollowThePlatform)
 }
 
 } // namespace
+
+} // namespace theme_test

@@ -36,7 +36,7 @@
 #include <memory>
 #include <optional>
 
-namespace pavlune::ui {
+namespace pavlune::ui::editor_dialogs_test {
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -827,4 +827,4 @@ TEST_F(EditorActionsTest, QuickInsertOffersThePaletteAndInsertsTheTemplate)
 }
 
 } // namespace
-} // namespace pavlune::ui
+} // namespace pavlune::ui::editor_dialogs_test

@@ -38,7 +38,7 @@
 #include <memory>
 #include <vector>
 
-namespace pavlune::ui {
+namespace pavlune::ui::shared_widgets_test {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
@@ -691,4 +691,4 @@ TEST_F(SharedWidgetsTest, LogoIsRoundedAndTheBadgeFollowsTheLook)
 }
 
 } // namespace
-} // namespace pavlune::ui
+} // namespace pavlune::ui::shared_widgets_test

@@ -19,7 +19,7 @@
 
 #include <memory>
 
-namespace pavlune::ui {
+namespace pavlune::ui::title_bar_test {
 namespace {
 
 using platform::ManualWindowManager;
@@ -264,4 +264,4 @@ TEST_F(TitleBarTest, EveryBarMaximisesTheWindowAgainWhileItLives)
 }
 
 } // namespace
-} // namespace pavlune::ui
+} // namespace pavlune::ui::title_bar_test

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace condition_test {
+
 using namespace pavlune::core;
 using namespace Qt::StringLiterals;
 
@@ -41,7 +43,7 @@ struct ReadCase
     QString again = {}; ///< `describe` of the written text read again, when not `model`
 };
 
-class ParseCondition : public testing::TestWithParam<ReadCase>
+class ParseCondition : public ::testing::TestWithParam<ReadCase>
 {
 };
 
@@ -59,7 +61,7 @@ TEST_P(ParseCondition, ReadsClausesAndWritesThemBack)
 
 INSTANTIATE_TEST_SUITE_P(
     Conditions, ParseCondition,
-    testing::Values(
+    ::testing::Values(
         ReadCase{"Empty", u""_s, u"isTrue(|)"_s, u"true"_s, u"isTrue(true|)"_s},
         ReadCase{"Blank", u"  \n\t "_s, u"isTrue(|)"_s, u"true"_s, u"isTrue(true|)"_s},
         ReadCase{"Name", u"isLoggedIn"_s, u"isTrue(isLoggedIn|)"_s, u"isLoggedIn"_s},
@@ -99,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"SyntaxError", u"a =="_s, u"(nothing)"_s, QString()},
         ReadCase{"NotOneExpression", u"a) || (b"_s, u"(nothing)"_s, QString()},
         ReadCase{"TwoStatements", u"a); var b = (c"_s, u"(nothing)"_s, QString()}),
-    [](const testing::TestParamInfo<ReadCase> &p) { return std::string(p.param.name); });
+    [](const ::testing::TestParamInfo<ReadCase> &p) { return std::string(p.param.name); });
 
 // ---- Writing ---------------------------------------------------------------------------------
 
@@ -110,7 +112,7 @@ struct WriteCase
     QString written;
 };
 
-class WriteCondition : public testing::TestWithParam<WriteCase>
+class WriteCondition : public ::testing::TestWithParam<WriteCase>
 {
 };
 
@@ -121,7 +123,7 @@ TEST_P(WriteCondition, GivesTheExpression)
 
 INSTANTIATE_TEST_SUITE_P(
     Conditions, WriteCondition,
-    testing::Values(
+    ::testing::Values(
         WriteCase{"NoClauses", ConditionModel{}, QString()},
         WriteCase{"BlankSides", {{clause(CondOp::lt, u"  "_s, u" "_s)}}, u"true < null"_s},
         WriteCase{"SidesTrimmed", {{clause(CondOp::eq, u" a "_s, u" 'x' "_s)}}, u"a == 'x'"_s},
@@ -149,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{clause(CondOp::isNotSet, u"a ?? b"_s)}},
                   u"(a ?? b) == null"_s},
         WriteCase{"WrappedRight", {{clause(CondOp::ne, u"a"_s, u"b ?? 0"_s)}}, u"a != (b ?? 0)"_s}),
-    [](const testing::TestParamInfo<WriteCase> &p) { return std::string(p.param.name); });
+    [](const ::testing::TestParamInfo<WriteCase> &p) { return std::string(p.param.name); });
 
 // ---- Operators -------------------------------------------------------------------------------
 
@@ -181,7 +183,7 @@ struct PrettyCase
     QString pretty;
 };
 
-class PrettyExpr : public testing::TestWithParam<PrettyCase>
+class PrettyExpr : public ::testing::TestWithParam<PrettyCase>
 {
 };
 
@@ -192,13 +194,15 @@ TEST_P(PrettyExpr, DropsPrefixesAndBlanks)
 
 INSTANTIATE_TEST_SUITE_P(
     Conditions, PrettyExpr,
-    testing::Values(PrettyCase{u"FFAppState().cartTotal  >  widget!.limit"_s,
-                               u"cartTotal > limit"_s},
-                    PrettyCase{u"functions.sum(_model.a, 2)"_s, u"sum(a, 2)"_s},
-                    PrettyCase{u"AppState() . user\n  .name"_s, u"user .name"_s},
-                    PrettyCase{u"widget.item != null"_s, u"item != null"_s},
-                    PrettyCase{u"my_model.x + mywidget.y + xfunctions.z"_s,
-                               u"my_model.x + mywidget.y + xfunctions.z"_s},
-                    PrettyCase{u"  a\t&&\r\n b  "_s, u"a && b"_s}));
+    ::testing::Values(PrettyCase{u"FFAppState().cartTotal  >  widget!.limit"_s,
+                                 u"cartTotal > limit"_s},
+                      PrettyCase{u"functions.sum(_model.a, 2)"_s, u"sum(a, 2)"_s},
+                      PrettyCase{u"AppState() . user\n  .name"_s, u"user .name"_s},
+                      PrettyCase{u"widget.item != null"_s, u"item != null"_s},
+                      PrettyCase{u"my_model.x + mywidget.y + xfunctions.z"_s,
+                                 u"my_model.x + mywidget.y + xfunctions.z"_s},
+                      PrettyCase{u"  a\t&&\r\n b  "_s, u"a && b"_s}));
 
 } // namespace
+
+} // namespace condition_test

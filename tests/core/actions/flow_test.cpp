@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+namespace flow_test {
+
 using namespace pavlune::core;
 using namespace Qt::StringLiterals;
 
@@ -90,7 +92,7 @@ QString shortForm(const ActionFlow &flow)
     return body.isEmpty() ? head : head + u'\n' + body;
 }
 
-class ReadFlow : public testing::TestWithParam<ReadCase>
+class ReadFlow : public ::testing::TestWithParam<ReadCase>
 {
 };
 
@@ -102,7 +104,7 @@ TEST_P(ReadFlow, GivesTheBlocks)
 
 INSTANTIATE_TEST_SUITE_P(
     Flows, ReadFlow,
-    testing::Values(
+    ::testing::Values(
         ReadCase{"ProtocolWithStoredResult",
                  u"() async {\n  var _shouldSetState = false;\n"
                  u"  _model.result = await actions.fetchData(context);\n"
@@ -358,7 +360,7 @@ TEST(FlowModel, CountsLabelsAndStepsThroughBranchesAndTimers)
 
 // ---- Round trips: closure → flow → closure → flow --------------------------------------------
 
-class FlowRoundTrip : public testing::TestWithParam<QString>
+class FlowRoundTrip : public ::testing::TestWithParam<QString>
 {
 };
 
@@ -377,7 +379,7 @@ TEST_P(FlowRoundTrip, WrittenFlowReadsTheSameAndWritesTheSame)
 
 INSTANTIATE_TEST_SUITE_P(
     Closures, FlowRoundTrip,
-    testing::Values(
+    ::testing::Values(
         u"() async {\n  var _shouldSetState = false;\n"
         u"  _model.result = await actions.fetchData(context);\n"
         u"  _shouldSetState = true;\n  if (_shouldSetState) safeSetState(() {});\n}"_s,
@@ -414,7 +416,7 @@ void PrintTo(const KeepCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class KeepUserText : public testing::TestWithParam<KeepCase>
+class KeepUserText : public ::testing::TestWithParam<KeepCase>
 {
 };
 
@@ -441,7 +443,7 @@ const QString kDialog =
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeepUserText,
-    testing::Values(
+    ::testing::Values(
         KeepCase{"UntouchedCallbackIsItsOwnText",
                  u"() async {\n      // Greets first.\n"
                  u"      context.pushNamed(D.routeName, queryParameters: {'id':  x});   \n\n"
@@ -607,7 +609,7 @@ void PrintTo(const TextCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class FlowTextTable : public testing::TestWithParam<TextCase>
+class FlowTextTable : public ::testing::TestWithParam<TextCase>
 {
 };
 
@@ -618,7 +620,7 @@ TEST_P(FlowTextTable, GivesTheText)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FlowTextTable,
-    testing::Values(
+    ::testing::Values(
         TextCase{"IndentedTrimsLineEnds",
                  [] { return FlowText::indented(u"a(\n  b,  \n);\t"_s, u"  "); },
                  u"  a(\n    b,\n  );\n"_s},
@@ -639,3 +641,5 @@ INSTANTIATE_TEST_SUITE_P(
                  u"a\r\nb\r\nc"_s}));
 
 } // namespace
+
+} // namespace flow_test

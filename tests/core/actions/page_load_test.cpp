@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace page_load_test {
+
 using namespace pavlune::core;
 using namespace Qt::StringLiterals;
 
@@ -43,7 +45,7 @@ void PrintTo(const SetCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class PageLoadSet : public testing::TestWithParam<SetCase>
+class PageLoadSet : public ::testing::TestWithParam<SetCase>
 {
 };
 
@@ -56,7 +58,7 @@ TEST_P(PageLoadSet, GivesTheText)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PageLoadSet,
-    testing::Values(
+    ::testing::Values(
         SetCase{"NoInitStateGetsTheWholeMethod",
                 kHeader + u"class _HomePageState extends State<HomePage> {\n"_s + kBuild + u"}\n"_s,
                 u"(_) async {\n  go();\n}"_s,
@@ -202,7 +204,7 @@ void PrintTo(const CallbackCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class PageLoadCallback : public testing::TestWithParam<CallbackCase>
+class PageLoadCallback : public ::testing::TestWithParam<CallbackCase>
 {
 };
 
@@ -218,7 +220,7 @@ TEST_P(PageLoadCallback, IsReadWhenAClosure)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PageLoadCallback,
-    testing::Values(
+    ::testing::Values(
         CallbackCase{
             "Scheduler",
             u"    SchedulerBinding.instance.addPostFrameCallback((_) async {\n      a();\n    });\n"_s,
@@ -253,7 +255,7 @@ void PrintTo(const RoundTripCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class PageLoadRoundTrip : public testing::TestWithParam<RoundTripCase>
+class PageLoadRoundTrip : public ::testing::TestWithParam<RoundTripCase>
 {
 };
 
@@ -271,7 +273,7 @@ TEST_P(PageLoadRoundTrip, KeepsTheFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PageLoadRoundTrip,
-                         testing::Values(
+                         ::testing::Values(
                              RoundTripCase{
                                  "OnTheRegistrationLine",
                                  u"    SchedulerBinding.instance.addPostFrameCallback((_) async {\n"
@@ -291,3 +293,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, PageLoadRoundTrip,
                                            u"        (_) {\n      go();\n    });\n"_s}));
 
 } // namespace
+
+} // namespace page_load_test

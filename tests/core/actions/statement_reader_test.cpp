@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace statement_reader_test {
+
 using namespace pavlune::core;
 using namespace Qt::StringLiterals;
 namespace dart = pavlune::dart;
@@ -46,7 +48,7 @@ struct ReadCase
     bool writesBack = true;
 };
 
-class RecogniseStatement : public testing::TestWithParam<ReadCase>
+class RecogniseStatement : public ::testing::TestWithParam<ReadCase>
 {
 };
 
@@ -83,7 +85,7 @@ const QString kFlutterFlowSheet = uR"(await showModalBottomSheet(
 
 INSTANTIATE_TEST_SUITE_P(
     Navigation, RecogniseStatement,
-    testing::Values(
+    ::testing::Values(
         ReadCase{"NavigatorPop",
                  u"Navigator.pop(context);"_s,
                  {.kind = StepKind::back, .flutterFlow = false}},
@@ -118,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     State, RecogniseStatement,
-    testing::Values(
+    ::testing::Values(
         ReadCase{"PageStateIncrement",
                  u"_model.count = _model.count + 1;"_s,
                  {.kind = StepKind::pageState,
@@ -185,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Actions, RecogniseStatement,
-    testing::Values(
+    ::testing::Values(
         ReadCase{"WaitConst",
                  u"await Future.delayed(const Duration(milliseconds: 500));"_s,
                  {.kind = StepKind::wait,
@@ -276,7 +278,7 @@ struct CustomCase
     QString text;
 };
 
-class UnrecognisedStatement : public testing::TestWithParam<CustomCase>
+class UnrecognisedStatement : public ::testing::TestWithParam<CustomCase>
 {
 };
 
@@ -290,7 +292,7 @@ TEST_P(UnrecognisedStatement, IsKeptVerbatim)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, UnrecognisedStatement,
-    testing::Values(
+    ::testing::Values(
         CustomCase{"PopWithResult", u"Navigator.pop(context, true);"_s},
         CustomCase{"RouteAsString", u"context.pushNamed('details', extra: 1);"_s},
         CustomCase{"PushedPageWithArguments",
@@ -361,7 +363,7 @@ struct RebuildCase
     bool rebuild;
 };
 
-class RebuildStatement : public testing::TestWithParam<RebuildCase>
+class RebuildStatement : public ::testing::TestWithParam<RebuildCase>
 {
 };
 
@@ -372,21 +374,21 @@ TEST_P(RebuildStatement, IsOneOfTheFourRedraws)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RebuildStatement,
-    testing::Values(RebuildCase{"SafeSetState", u"safeSetState(() {});"_s, true},
-                    RebuildCase{"SetState", u"setState(() {});"_s, true},
-                    RebuildCase{"FFAppStateUpdate", u"FFAppState().update(() {});"_s, true},
-                    RebuildCase{"AppStateUpdate", u"AppState().update(() {});"_s, true},
-                    RebuildCase{"UpdatePage", u"_model.updatePage(() {});"_s, true},
-                    RebuildCase{"CallbackWithBody", u"setState(() {\n  a = 1;\n});"_s, false},
-                    RebuildCase{"TwoArguments", u"setState(() {}, 1);"_s, false},
-                    RebuildCase{"CallbackByName", u"safeSetState(refresh);"_s, false},
-                    RebuildCase{"ArrowCallback", u"setState(() => a = 1);"_s, false},
-                    RebuildCase{"UpdateOnOtherClass", u"MyState().update(() {});"_s, false},
-                    RebuildCase{"UpdateOnModel", u"_model.update(() {});"_s, false},
-                    RebuildCase{"UpdatePageOnOther", u"model.updatePage(() {});"_s, false},
-                    RebuildCase{"SetStateOnTarget", u"other.setState(() {});"_s, false},
-                    RebuildCase{"Awaited", u"await safeSetState(() {});"_s, false},
-                    RebuildCase{"NotAnExpression", u"if (a) setState(() {});"_s, false}),
+    ::testing::Values(RebuildCase{"SafeSetState", u"safeSetState(() {});"_s, true},
+                      RebuildCase{"SetState", u"setState(() {});"_s, true},
+                      RebuildCase{"FFAppStateUpdate", u"FFAppState().update(() {});"_s, true},
+                      RebuildCase{"AppStateUpdate", u"AppState().update(() {});"_s, true},
+                      RebuildCase{"UpdatePage", u"_model.updatePage(() {});"_s, true},
+                      RebuildCase{"CallbackWithBody", u"setState(() {\n  a = 1;\n});"_s, false},
+                      RebuildCase{"TwoArguments", u"setState(() {}, 1);"_s, false},
+                      RebuildCase{"CallbackByName", u"safeSetState(refresh);"_s, false},
+                      RebuildCase{"ArrowCallback", u"setState(() => a = 1);"_s, false},
+                      RebuildCase{"UpdateOnOtherClass", u"MyState().update(() {});"_s, false},
+                      RebuildCase{"UpdateOnModel", u"_model.update(() {});"_s, false},
+                      RebuildCase{"UpdatePageOnOther", u"model.updatePage(() {});"_s, false},
+                      RebuildCase{"SetStateOnTarget", u"other.setState(() {});"_s, false},
+                      RebuildCase{"Awaited", u"await safeSetState(() {});"_s, false},
+                      RebuildCase{"NotAnExpression", u"if (a) setState(() {});"_s, false}),
     [](const auto &row) { return std::string(row.param.name); });
 
 // ---- Shape functions ------------------------------------------------------------------------
@@ -400,7 +402,7 @@ struct ShapeCase
     std::optional<QString> text;
 };
 
-class Shapes : public testing::TestWithParam<ShapeCase>
+class Shapes : public ::testing::TestWithParam<ShapeCase>
 {
 };
 
@@ -417,7 +419,7 @@ TEST_P(Shapes, TypeStringAndText)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Shapes,
-    testing::Values(
+    ::testing::Values(
         ShapeCase{"InvokedConstructor", u"Text('hi')"_s, u"Text"_s, {}, u"hi"_s},
         ShapeCase{"ConstText", u"const Text('hi', style: s)"_s, u"Text"_s, {}, u"hi"_s},
         ShapeCase{"TextOfVariable", u"Text(title)"_s, u"Text"_s, {}, {}},
@@ -458,3 +460,5 @@ TEST(Shapes, NamedArgumentsAndEmptyCallbacks)
 }
 
 } // namespace
+
+} // namespace statement_reader_test

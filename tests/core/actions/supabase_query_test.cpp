@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace supabase_query_test {
+
 using namespace pavlune::core;
 using namespace Qt::StringLiterals;
 
@@ -60,7 +62,7 @@ struct ReadCase
     std::optional<ActionStep> again = {};
 };
 
-class ReadSupabase : public testing::TestWithParam<ReadCase>
+class ReadSupabase : public ::testing::TestWithParam<ReadCase>
 {
 };
 
@@ -76,7 +78,7 @@ TEST_P(ReadSupabase, GivesTheStepAndWritesItBack)
 
 INSTANTIATE_TEST_SUITE_P(
     TableForm, ReadSupabase,
-    testing::Values(
+    ::testing::Values(
         ReadCase{"SelectWithFilterAndAscendingOrder",
                  u"await UsersTable().queryRows(queryFn: (q) => q.eqOrNull('id', "
                  u"widget.id).order('created_at', ascending: true));"_s,
@@ -132,11 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
             "Delete",
             u"await PostsTable().delete(matchingRows: (rows) => rows.gteOrNull('n', 5));"_s,
             with(table(u"delete"_s, u"PostsTable"_s), {filter(u"n"_s, FilterOp::gte, u"5"_s)})}),
-    [](const testing::TestParamInfo<ReadCase> &p) { return std::string(p.param.name); });
+    [](const ::testing::TestParamInfo<ReadCase> &p) { return std::string(p.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     ClientForm, ReadSupabase,
-    testing::Values(
+    ::testing::Values(
         ReadCase{"SelectOnSupaFlowWrittenOnTheClient",
                  u"_model.posts = await SupaFlow.client.from('posts').select().eq('author', "
                  u"currentUserUid).order('created_at', ascending: true);"_s,
@@ -169,11 +171,11 @@ INSTANTIATE_TEST_SUITE_P(
                  u"t"_s),
             u"await Supabase.instance.client.from('posts').delete().ilike('t', 'x%');"_s,
             with(client(u"delete"_s, u"posts"_s), {filter(u"t"_s, FilterOp::ilike, u"'x%'"_s)})}),
-    [](const testing::TestParamInfo<ReadCase> &p) { return std::string(p.param.name); });
+    [](const ::testing::TestParamInfo<ReadCase> &p) { return std::string(p.param.name); });
 
 // ---- Statements left as custom code ----------------------------------------------------------
 
-class NotSupabase : public testing::TestWithParam<QString>
+class NotSupabase : public ::testing::TestWithParam<QString>
 {
 };
 
@@ -186,27 +188,27 @@ TEST_P(NotSupabase, StaysCustomCode)
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, NotSupabase,
-    testing::Values(u"await UsersTable().queryRows(queryFn: (q) => q.like('name', 'a'));"_s,
-                    u"await UsersTable().queryRows(queryFn: (q) => r.eq('name', 'a'));"_s,
-                    u"await UsersTable().queryRows(queryFn: (q) => q.eq(name, 'a'));"_s,
-                    u"await UsersTable().queryRows(queryFn: (q) => q.eq('name', 'a', 1));"_s,
-                    u"await UsersTable().queryRows(queryFn: (q) {\n  return q;\n});"_s,
-                    u"await UsersTable().queryRows(queryFn: (q) => q, limit: 1);"_s,
-                    u"await UsersTable().querySingleRow(queryFn: (q) => q);"_s,
-                    u"await UsersTable(db).queryRows(queryFn: (q) => q);"_s,
-                    u"await UsersTable().insert({name: 1});"_s,
-                    u"await UsersTable().insert({'a$b': 1});"_s,
-                    u"await UsersTable().insert({'a': 1, ...more});"_s,
-                    u"await UsersTable().update(data: {'a': 1});"_s,
-                    u"await Supabase.instance.client.from('posts').select('id, name');"_s,
-                    u"await Supabase.instance.client.from('posts', 1).select();"_s,
-                    u"await Supabase.instance.client.from(table).select();"_s,
-                    u"await Supabase.instance.client.from('posts').insert();"_s,
-                    u"await Supabase.instance.client.from('posts').insert({'a': 1}).select();"_s,
-                    u"await client.from('posts').select();"_s,
-                    u"await Supabase.instance.client.from('posts').select().limit(1);"_s,
-                    u"await Supabase.instance.client.from('posts')?.select();"_s,
-                    u"Supabase.instance.client.from('posts').delete();"_s));
+    ::testing::Values(u"await UsersTable().queryRows(queryFn: (q) => q.like('name', 'a'));"_s,
+                      u"await UsersTable().queryRows(queryFn: (q) => r.eq('name', 'a'));"_s,
+                      u"await UsersTable().queryRows(queryFn: (q) => q.eq(name, 'a'));"_s,
+                      u"await UsersTable().queryRows(queryFn: (q) => q.eq('name', 'a', 1));"_s,
+                      u"await UsersTable().queryRows(queryFn: (q) {\n  return q;\n});"_s,
+                      u"await UsersTable().queryRows(queryFn: (q) => q, limit: 1);"_s,
+                      u"await UsersTable().querySingleRow(queryFn: (q) => q);"_s,
+                      u"await UsersTable(db).queryRows(queryFn: (q) => q);"_s,
+                      u"await UsersTable().insert({name: 1});"_s,
+                      u"await UsersTable().insert({'a$b': 1});"_s,
+                      u"await UsersTable().insert({'a': 1, ...more});"_s,
+                      u"await UsersTable().update(data: {'a': 1});"_s,
+                      u"await Supabase.instance.client.from('posts').select('id, name');"_s,
+                      u"await Supabase.instance.client.from('posts', 1).select();"_s,
+                      u"await Supabase.instance.client.from(table).select();"_s,
+                      u"await Supabase.instance.client.from('posts').insert();"_s,
+                      u"await Supabase.instance.client.from('posts').insert({'a': 1}).select();"_s,
+                      u"await client.from('posts').select();"_s,
+                      u"await Supabase.instance.client.from('posts').select().limit(1);"_s,
+                      u"await Supabase.instance.client.from('posts')?.select();"_s,
+                      u"Supabase.instance.client.from('posts').delete();"_s));
 
 // ---- Writing steps ---------------------------------------------------------------------------
 
@@ -217,7 +219,7 @@ struct WriteCase
     QString code;
 };
 
-class WriteSupabase : public testing::TestWithParam<WriteCase>
+class WriteSupabase : public ::testing::TestWithParam<WriteCase>
 {
 };
 
@@ -234,7 +236,7 @@ TEST_P(WriteSupabase, GivesTheStatement)
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, WriteSupabase,
-    testing::Values(
+    ::testing::Values(
         WriteCase{"NoTable", query(u"select"_s), QString()},
         WriteCase{"EmptyPageAndField", table(u"delete"_s, QString()), QString()},
         WriteCase{"EmptyPageUsesTheTableName",
@@ -262,6 +264,8 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"TableOrderOnlyForSelect",
                   with(table(u"update"_s, u"TTable"_s), {}, {}, u"a"_s, true),
                   u"await TTable().update(data: {}, matchingRows: (rows) => rows);"_s}),
-    [](const testing::TestParamInfo<WriteCase> &p) { return std::string(p.param.name); });
+    [](const ::testing::TestParamInfo<WriteCase> &p) { return std::string(p.param.name); });
 
 } // namespace
+
+} // namespace supabase_query_test

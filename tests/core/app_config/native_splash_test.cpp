@@ -8,6 +8,8 @@
 
 #include <iostream>
 
+namespace native_splash_test {
+
 using namespace pavlune::core;
 using namespace pavlune::core::app_config_tests;
 using namespace Qt::StringLiterals;
@@ -229,3 +231,5 @@ TEST(NativeSplash, CorpusSettings)
 }
 
 } // namespace
+
+} // namespace native_splash_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pubspec_assets_test {
+
 using namespace pavlune::core;
 using namespace Qt::StringLiterals;
 
@@ -170,3 +172,5 @@ TEST(EnsurePubspecAssetDir, SeveralFoldersInTurn)
     EXPECT_EQ(text, u"name: loja\nflutter:\n  assets:\n    - assets/images/\n    - assets/fonts/\n"
                     u"    - assets/animations/\n  uses-material-design: true\n"_s);
 }
+
+} // namespace pubspec_assets_test

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 
+namespace editor_controller_test {
+
 using namespace pavlune;
 using namespace pavlune::core;
 using namespace Qt::StringLiterals;
@@ -83,7 +85,7 @@ EditorController::Operation setProp(const QString &id, const QString &key,
     };
 }
 
-class EditorControllerTest : public testing::Test
+class EditorControllerTest : public ::testing::Test
 {
 protected:
     // Opens `files` with `currentClass` shown and nothing selected.
@@ -220,7 +222,7 @@ void PrintTo(const RefusalCase &c, std::ostream *os)
 }
 
 class EditorControllerRefusals : public EditorControllerTest,
-                                 public testing::WithParamInterface<RefusalCase>
+                                 public ::testing::WithParamInterface<RefusalCase>
 {
 };
 
@@ -248,7 +250,7 @@ TEST_P(EditorControllerRefusals, LeaveEverythingAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EditorControllerRefusals,
-    testing::Values(
+    ::testing::Values(
         RefusalCase{"file without buffer", validPage, setProp(u"Home/body"_s, u"x"_s, u"1"_s),
                     u"/p/lib/missing.dart"_s, std::nullopt},
         RefusalCase{"deleted file", validPage, setProp(u"Home/body"_s, u"x"_s, u"1"_s), otherPath,
@@ -260,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"operation refuses", validPage,
                     [](const EditContext &ctx) { return WidgetOps::remove(ctx, u"Home/nada"_s); },
                     std::nullopt, u"Widget não encontrado (Home/nada)."_s}),
-    [](const testing::TestParamInfo<RefusalCase> &param) {
+    [](const ::testing::TestParamInfo<RefusalCase> &param) {
         std::string name = param.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');
         return name;
@@ -367,7 +369,7 @@ void PrintTo(const SelectionCase &c, std::ostream *os)
 }
 
 class EditorControllerSelectionRepair : public EditorControllerTest,
-                                        public testing::WithParamInterface<SelectionCase>
+                                        public ::testing::WithParamInterface<SelectionCase>
 {
 };
 
@@ -387,17 +389,17 @@ TEST_P(EditorControllerSelectionRepair, FallsBackToTheLongestPrefixThatStillExis
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EditorControllerSelectionRepair,
-    testing::Values(SelectionCase{"node kept", u"Home/body/children.1/child"_s,
-                                  u"Column(children: [Text('a'), Center(child: Card())])"_s,
-                                  u"Home/body/children.1/child"_s},
-                    SelectionCase{"child gone", u"Home/body/children.1/child/child"_s,
-                                  u"Column(children: [Text('a'), Center(child: Card())])"_s,
-                                  u"Home/body/children.1/child"_s},
-                    SelectionCase{"list item gone", u"Home/body/children.1/child/child"_s,
-                                  u"Column(children: [Text('a')])"_s, u"Home/body"_s},
-                    SelectionCase{"list gone", u"Home/body/children.1"_s, u"Text('x')"_s,
-                                  u"Home/body"_s}),
-    [](const testing::TestParamInfo<SelectionCase> &param) {
+    ::testing::Values(SelectionCase{"node kept", u"Home/body/children.1/child"_s,
+                                    u"Column(children: [Text('a'), Center(child: Card())])"_s,
+                                    u"Home/body/children.1/child"_s},
+                      SelectionCase{"child gone", u"Home/body/children.1/child/child"_s,
+                                    u"Column(children: [Text('a'), Center(child: Card())])"_s,
+                                    u"Home/body/children.1/child"_s},
+                      SelectionCase{"list item gone", u"Home/body/children.1/child/child"_s,
+                                    u"Column(children: [Text('a')])"_s, u"Home/body"_s},
+                      SelectionCase{"list gone", u"Home/body/children.1"_s, u"Text('x')"_s,
+                                    u"Home/body"_s}),
+    [](const ::testing::TestParamInfo<SelectionCase> &param) {
         std::string name = param.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');
         return name;
@@ -462,7 +464,7 @@ EditorController::Operation replaceItem(int index, const QString &code)
 }
 
 class EditorControllerFormatting : public EditorControllerTest,
-                                   public testing::WithParamInterface<qsizetype>
+                                   public ::testing::WithParamInterface<qsizetype>
 {
 };
 
@@ -504,7 +506,7 @@ TEST_P(EditorControllerFormatting, LargeCleanFilesAreFormattedLaterAndUndoneWith
 }
 
 INSTANTIATE_TEST_SUITE_P(AroundTheLimit, EditorControllerFormatting,
-                         testing::Values(qsizetype(15999), qsizetype(16000)));
+                         ::testing::Values(qsizetype(15999), qsizetype(16000)));
 
 TEST_F(EditorControllerTest, QuickEditsFormatOnceAndAStaleResultIsDropped)
 {
@@ -605,7 +607,7 @@ void PrintTo(const WiringCase &c, std::ostream *os)
 }
 
 class EditorControllerAppStateWiring : public EditorControllerTest,
-                                       public testing::WithParamInterface<WiringCase>
+                                       public ::testing::WithParamInterface<WiringCase>
 {
 };
 
@@ -631,15 +633,17 @@ const QString plainAppState =
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EditorControllerAppStateWiring,
-    testing::Values(WiringCase{"plain app state", plainAppState, u"AppState().nome"_s, true},
-                    WiringCase{"exported app state",
-                               QString(plainAppState).replace(u"AppState"_s, u"FFAppState"_s),
-                               u"FFAppState().nome"_s, false},
-                    WiringCase{"no app state file", u"// nada\n"_s, u"AppState().nome"_s, false}),
-    [](const testing::TestParamInfo<WiringCase> &param) {
+    ::testing::Values(WiringCase{"plain app state", plainAppState, u"AppState().nome"_s, true},
+                      WiringCase{"exported app state",
+                                 QString(plainAppState).replace(u"AppState"_s, u"FFAppState"_s),
+                                 u"FFAppState().nome"_s, false},
+                      WiringCase{"no app state file", u"// nada\n"_s, u"AppState().nome"_s, false}),
+    [](const ::testing::TestParamInfo<WiringCase> &param) {
         std::string name = param.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');
         return name;
     });
 
 } // namespace
+
+} // namespace editor_controller_test

@@ -23,6 +23,8 @@
 
 #include <functional>
 
+namespace editor_publication_test {
+
 using namespace pavlune;
 using namespace pavlune::core;
 using namespace pavlune::testing;
@@ -272,3 +274,5 @@ INSTANTIATE_TEST_SUITE_P(Commands, Publications, ::testing::ValuesIn(cases),
                          });
 
 } // namespace
+
+} // namespace editor_publication_test

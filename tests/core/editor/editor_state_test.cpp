@@ -7,6 +7,8 @@
 #include <functional>
 #include <set>
 
+namespace editor_state_test {
+
 using namespace pavlune::core;
 using namespace Qt::StringLiterals;
 
@@ -538,3 +540,5 @@ TEST(FileConflict, ComparedByIdentity)
     EXPECT_EQ(std::find(next.conflicts.begin(), next.conflicts.end(), b) - next.conflicts.begin(),
               1);
 }
+
+} // namespace editor_state_test

@@ -11,6 +11,8 @@
 
 #include <qcoro/qcorotask.h>
 
+namespace editor_supabase_commands_test {
+
 using namespace pavlune;
 using namespace pavlune::core;
 using namespace pavlune::testing;
@@ -317,3 +319,5 @@ TEST_F(SupabaseCommandsTest, RefreshStoresOnlyATokenThatWorkedAndNeverShowsIt)
     EXPECT_EQ(controller.supabase().supabaseSchemaNote.value().size(),
               QString(u"Último esquema baixado (yyyy-MM-dd HH:mm)"_s).size());
 }
+
+} // namespace editor_supabase_commands_test

@@ -12,6 +12,8 @@
 
 #include <qcoro/qcorotask.h>
 
+namespace editor_version_commands_test {
+
 using namespace pavlune;
 using namespace pavlune::core;
 using namespace pavlune::testing;
@@ -342,3 +344,5 @@ TEST_F(VersionCommandsTest, AnUntrustedProjectRepositoryRunsNothing)
     EXPECT_FALSE(QFileInfo::exists(mark));
 }
 #endif
+
+} // namespace editor_version_commands_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace editor_view_commands_test {
+
 using namespace pavlune;
 using namespace pavlune::core;
 using namespace pavlune::testing;
@@ -213,3 +215,5 @@ TEST_F(ViewCommandsTest, ProjectDartFilesListTheSourceFoldersInTheirOrder)
 }
 
 } // namespace
+
+} // namespace editor_view_commands_test

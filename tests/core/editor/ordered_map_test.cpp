@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ordered_map_test {
+
 using namespace pavlune::core;
 using namespace Qt::StringLiterals;
 
@@ -22,7 +24,7 @@ struct OrderCase
     std::vector<int> values;
 };
 
-class OrderedMapOrder : public testing::TestWithParam<OrderCase>
+class OrderedMapOrder : public ::testing::TestWithParam<OrderCase>
 {
 };
 
@@ -51,7 +53,7 @@ TEST_P(OrderedMapOrder, KeepsFirstInsertionOrder)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OrderedMapOrder,
-    testing::Values(
+    ::testing::Values(
         OrderCase{"replace_keeps_place",
                   {{Step::Insert, u"b"_s, 1}, {Step::Insert, u"a"_s, 2}, {Step::Insert, u"b"_s, 3}},
                   {u"b"_s, u"a"_s},
@@ -74,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{Step::Insert, u"x"_s, 1}, {Step::Remove, u"z"_s, 0}},
                   {u"x"_s},
                   {1}}),
-    [](const testing::TestParamInfo<OrderCase> &p) { return std::string(p.param.name); });
+    [](const ::testing::TestParamInfo<OrderCase> &p) { return std::string(p.param.name); });
 
 TEST(OrderedMap, LookupOfAbsentKeyIsNull)
 {
@@ -93,3 +95,5 @@ TEST(OrderedMap, EqualityHeedsOrder)
     EXPECT_EQ(ab, ab2);
     EXPECT_FALSE(ab == ba);
 }
+
+} // namespace ordered_map_test

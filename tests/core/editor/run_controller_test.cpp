@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace run_controller_test {
+
 using namespace pavlune;
 using namespace pavlune::core;
 using namespace pavlune::testing;
@@ -714,3 +716,5 @@ TEST(OpenInFileExplorerTest, GivesTheFolderToTheDesktopOpenerAsOneArgument)
     EXPECT_EQ(QString::fromUtf8(fileBytes(record)), u"arg=/tmp/a b/$(x); c\n"_s);
 }
 #endif
+
+} // namespace run_controller_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace undo_stack_test {
+
 using namespace pavlune::core;
 using namespace Qt::StringLiterals;
 
@@ -50,7 +52,7 @@ struct MergeCase
     bool merges;
 };
 
-class UndoStackMerge : public testing::TestWithParam<MergeCase>
+class UndoStackMerge : public ::testing::TestWithParam<MergeCase>
 {
 };
 
@@ -95,7 +97,7 @@ TEST_P(UndoStackMerge, MergesOnlyWhenAllowed)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UndoStackMerge,
-    testing::Values(
+    ::testing::Values(
         MergeCase{"same_key_1499ms", u"padding"_s, u"padding"_s, 1499, {kHome}, true},
         MergeCase{"same_key_1500ms", u"padding"_s, u"padding"_s, 1500, {kHome}, false},
         MergeCase{"same_key_0ms", u"padding"_s, u"padding"_s, 0, {kHome}, true},
@@ -109,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {kHome, u"/p/lib/new.dart"_s},
                   false},
         MergeCase{"both_files_held", u"padding"_s, u"padding"_s, 100, {kList, kHome}, true}),
-    [](const testing::TestParamInfo<MergeCase> &p) { return std::string(p.param.name); });
+    [](const ::testing::TestParamInfo<MergeCase> &p) { return std::string(p.param.name); });
 
 TEST(UndoStack, MergeWindowCountsWholeMillisecondsTruncated)
 {
@@ -390,3 +392,5 @@ TEST(DeletedMarker, IsNulFollowedByDeleted)
     EXPECT_FALSE(isDeletedMarker(u"<deleted>"_s));
     EXPECT_FALSE(isDeletedMarker(QString()));
 }
+
+} // namespace undo_stack_test

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace const_repair_test {
+
 using namespace pavlune::core;
 using namespace Qt::StringLiterals;
 
@@ -75,7 +77,7 @@ struct RepairCase
     QString expected;
 };
 
-class ConstRepair : public testing::TestWithParam<RepairCase>
+class ConstRepair : public ::testing::TestWithParam<RepairCase>
 {
 };
 
@@ -91,7 +93,7 @@ TEST_P(ConstRepair, RepairsAroundTheEdit)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConstRepair,
-    testing::Values(
+    ::testing::Values(
         RepairCase{"TextIntoNonConstColumn", u"return Column(children: [«»]);"_s,
                    u"Text('Texto')"_s, u"return Column(children: [const Text('Texto')]);"_s},
         RepairCase{"TextAppendedBesideUntouchedSibling",
@@ -189,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         RepairCase{"ListLiteralOfConstantsGetsConst", u"return ListView(children: «[]»);"_s,
                    u"[Text('a'), Divider()]"_s,
                    u"return ListView(children: const [Text('a'), Divider()]);"_s}),
-    [](const testing::TestParamInfo<RepairCase> &p) { return std::string(p.param.name); });
+    [](const ::testing::TestParamInfo<RepairCase> &p) { return std::string(p.param.name); });
 
 TEST(ConstRepairSpans, NoSpansOrOnlyEmptyOnesLeaveTheTextAlone)
 {
@@ -280,3 +282,5 @@ TEST(ConstRepairTables, KnownConstConstructors)
 }
 
 } // namespace
+
+} // namespace const_repair_test

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace edit_context_test {
+
 using namespace pavlune::core;
 using namespace Qt::StringLiterals;
 
@@ -77,7 +79,7 @@ struct FinishCase
     QString expected;
 };
 
-class EditContextFinish : public testing::TestWithParam<FinishCase>
+class EditContextFinish : public ::testing::TestWithParam<FinishCase>
 {
 };
 
@@ -95,38 +97,38 @@ TEST_P(EditContextFinish, AppliesRepairsAndFormats)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, EditContextFinish,
-    testing::Values(FinishCase{"NoEditsFormatterCleanTextStays",
-                               file(u"Column(children: [])"_s),
-                               {},
-                               {},
-                               true,
-                               true,
-                               file(u"Column(children: [])"_s)},
-                    FinishCase{"NoEditsUnformattedTextStaysWithoutFormatting",
-                               file(u"Column(children:  [])"_s),
-                               {},
-                               {},
-                               false,
-                               true,
-                               file(u"Column(children:  [])"_s)},
-                    FinishCase{"FormatsAfterTheEditWhenTheFileWasClean",
-                               file(u"Column(children: [])"_s), u"["_s, u"Text(  'a')"_s, true,
-                               true, file(u"Column(children: [const Text( 'a')])"_s)},
-                    FinishCase{"NeverFormatsWhenTheFileWasNotClean",
-                               file(u"Column(children: [])"_s), u"["_s, u"Text(  'a')"_s, false,
-                               true, file(u"Column(children: [const Text(  'a')])"_s)},
-                    FinishCase{"KeepsTheRepairedTextWhenFormattingFails",
-                               file(u"Column(children: [])"_s), u"["_s, u"Text(  'a')"_s, true,
-                               false, file(u"Column(children: [const Text(  'a')])"_s)},
-                    FinishCase{"RepairsConstAroundTheEdit", file(u"const Icon(Icons.star)"_s),
-                               u"Icons.star"_s, u", color: widget.color"_s, true, true,
-                               file(u"Icon(Icons.star, color: widget.color)"_s)},
-                    FinishCase{"FormatsACrlfFileWithCrlf",
-                               u"Widget page() {\r\n  return Column(children: []);\r\n}\r\n"_s,
-                               u"["_s, u"Text(  'a')"_s, true, true,
-                               u"Widget page() {\r\n  return Column(children: [const Text( "
-                               u"'a')]);\r\n}\r\n"_s}),
-    [](const testing::TestParamInfo<FinishCase> &p) { return std::string(p.param.name); });
+    ::testing::Values(FinishCase{"NoEditsFormatterCleanTextStays",
+                                 file(u"Column(children: [])"_s),
+                                 {},
+                                 {},
+                                 true,
+                                 true,
+                                 file(u"Column(children: [])"_s)},
+                      FinishCase{"NoEditsUnformattedTextStaysWithoutFormatting",
+                                 file(u"Column(children:  [])"_s),
+                                 {},
+                                 {},
+                                 false,
+                                 true,
+                                 file(u"Column(children:  [])"_s)},
+                      FinishCase{"FormatsAfterTheEditWhenTheFileWasClean",
+                                 file(u"Column(children: [])"_s), u"["_s, u"Text(  'a')"_s, true,
+                                 true, file(u"Column(children: [const Text( 'a')])"_s)},
+                      FinishCase{"NeverFormatsWhenTheFileWasNotClean",
+                                 file(u"Column(children: [])"_s), u"["_s, u"Text(  'a')"_s, false,
+                                 true, file(u"Column(children: [const Text(  'a')])"_s)},
+                      FinishCase{"KeepsTheRepairedTextWhenFormattingFails",
+                                 file(u"Column(children: [])"_s), u"["_s, u"Text(  'a')"_s, true,
+                                 false, file(u"Column(children: [const Text(  'a')])"_s)},
+                      FinishCase{"RepairsConstAroundTheEdit", file(u"const Icon(Icons.star)"_s),
+                                 u"Icons.star"_s, u", color: widget.color"_s, true, true,
+                                 file(u"Icon(Icons.star, color: widget.color)"_s)},
+                      FinishCase{"FormatsACrlfFileWithCrlf",
+                                 u"Widget page() {\r\n  return Column(children: []);\r\n}\r\n"_s,
+                                 u"["_s, u"Text(  'a')"_s, true, true,
+                                 u"Widget page() {\r\n  return Column(children: [const Text( "
+                                 u"'a')]);\r\n}\r\n"_s}),
+    [](const ::testing::TestParamInfo<FinishCase> &p) { return std::string(p.param.name); });
 
 TEST(EditContext, BuildsTheLayoutFromTheSource)
 {
@@ -175,7 +177,7 @@ struct ArgEditCase
     std::optional<QString> expected;
 };
 
-class CallSiteEdits : public testing::TestWithParam<ArgEditCase>
+class CallSiteEdits : public ::testing::TestWithParam<ArgEditCase>
 {
 };
 
@@ -199,7 +201,7 @@ TEST_P(CallSiteEdits, SetAndRemoveOneArgument)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CallSiteEdits,
-    testing::Values(
+    ::testing::Values(
         ArgEditCase{"SetReplacesOnlyTheValue",
                     u"Padding(padding: EdgeInsets.all(8), child: Text('a'))"_s, true, u"padding"_s,
                     u"EdgeInsets.zero"_s, u"Padding(padding: EdgeInsets.zero, child: Text('a'))"_s},
@@ -254,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                     u"width"_s,
                     {},
                     u"Container(\n  height: 10,\n)"_s}),
-    [](const testing::TestParamInfo<ArgEditCase> &p) { return std::string(p.param.name); });
+    [](const ::testing::TestParamInfo<ArgEditCase> &p) { return std::string(p.param.name); });
 
 TEST(CallSite, OfExprGivesValueSpansAndTheArgumentList)
 {
@@ -441,3 +443,5 @@ TEST(EditResult, CarriesTheTextAndTheSelection)
 }
 
 } // namespace
+
+} // namespace edit_context_test

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace property_edits_test {
+
 using namespace pavlune::core;
 using namespace pavlune::testing;
 using namespace Qt::StringLiterals;
@@ -41,7 +43,7 @@ void PrintTo(const PropCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class SetProp : public testing::TestWithParam<PropCase>
+class SetProp : public ::testing::TestWithParam<PropCase>
 {
 };
 
@@ -185,7 +187,7 @@ const PropCase propCases[] = {
      u"borderRadius"_s, u"r"_s,
      u"A decoração deste Container é uma expressão; edite pelo código."_s, true},
 };
-INSTANTIATE_TEST_SUITE_P(Cases, SetProp, testing::ValuesIn(propCases));
+INSTANTIATE_TEST_SUITE_P(Cases, SetProp, ::testing::ValuesIn(propCases));
 
 TEST(SetPropClearing, MissingPropertyLeavesTheTextByteIdentical)
 {
@@ -236,3 +238,5 @@ TEST(NestedPropertyConstructor, Table)
 }
 
 } // namespace
+
+} // namespace property_edits_test

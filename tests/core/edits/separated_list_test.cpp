@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace separated_list_test {
+
 using namespace pavlune::core;
 using namespace Qt::StringLiterals;
 
@@ -52,7 +54,7 @@ struct InsertCase
     QString expected;
 };
 
-class SeparatedListInsert : public testing::TestWithParam<InsertCase>
+class SeparatedListInsert : public ::testing::TestWithParam<InsertCase>
 {
 };
 
@@ -73,7 +75,7 @@ const QString kBlock = u"X(\n        y,\n      )"_s;
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, SeparatedListInsert,
-    testing::Values(
+    ::testing::Values(
         // The list has no items: just after the opening bracket, text unchanged.
         InsertCase{"EmptyList", u"[]"_s, {}, 0, u"x"_s, {}, u"[x]"_s},
         InsertCase{"EmptyListIgnoresFromIndent", u"  f()"_s, {}, 3, kBlock, u"      "_s,
@@ -135,7 +137,7 @@ struct RemoveCase
     QString expected;
 };
 
-class SeparatedListRemove : public testing::TestWithParam<RemoveCase>
+class SeparatedListRemove : public ::testing::TestWithParam<RemoveCase>
 {
 };
 
@@ -150,7 +152,7 @@ TEST_P(SeparatedListRemove, TakesTheSeparator)
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, SeparatedListRemove,
-    testing::Values(
+    ::testing::Values(
         // The only item: everything between the brackets goes.
         RemoveCase{"OnlyItem", u"[a]"_s, {u"a"_s}, 0, u"[]"_s},
         RemoveCase{"OnlyItemTrailingComma", u"f(a, )"_s, {u"a"_s}, 0, u"f()"_s},
@@ -281,3 +283,5 @@ TEST(SeparatedList, CallersMistakesAreRefused)
 }
 
 } // namespace
+
+} // namespace separated_list_test

@@ -7,6 +7,8 @@
 
 #include <type_traits>
 
+namespace source_edit_test {
+
 using namespace pavlune::core;
 using namespace Qt::StringLiterals;
 
@@ -21,7 +23,7 @@ struct ApplyCase
     std::vector<SourceSpan> spans;
 };
 
-class ApplyEditsTest : public testing::TestWithParam<ApplyCase>
+class ApplyEditsTest : public ::testing::TestWithParam<ApplyCase>
 {
 };
 
@@ -38,7 +40,7 @@ TEST_P(ApplyEditsTest, AppliesInOffsetOrder)
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, ApplyEditsTest,
-    testing::Values(
+    ::testing::Values(
         ApplyCase{"NoEdits", u"abcdef"_s, {}, u"abcdef"_s, {}},
         ApplyCase{"OutOfOrder",
                   u"abcdef"_s,
@@ -137,3 +139,5 @@ TEST(EditException, CarriesThePortugueseMessage)
 }
 
 } // namespace
+
+} // namespace source_edit_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace text_layout_test {
+
 using namespace pavlune::core;
 using namespace Qt::StringLiterals;
 
@@ -141,7 +143,7 @@ struct ReindentCase
     QString expected;
 };
 
-class ReindentTest : public testing::TestWithParam<ReindentCase>
+class ReindentTest : public ::testing::TestWithParam<ReindentCase>
 {
 };
 
@@ -154,7 +156,7 @@ TEST_P(ReindentTest, MovesLaterLines)
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, ReindentTest,
-    testing::Values(
+    ::testing::Values(
         ReindentCase{"EqualIndents", u"A(\n    b,\n  )"_s, u"  "_s, u"  "_s,
                      u"A(\n    b,\n  )"_s},
         ReindentCase{"OneLine", u"  A(b)"_s, u""_s, u"    "_s, u"  A(b)"_s},
@@ -185,3 +187,5 @@ INSTANTIATE_TEST_SUITE_P(
 // clang-format on
 
 } // namespace
+
+} // namespace text_layout_test

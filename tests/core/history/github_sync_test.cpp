@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace github_sync_test {
+
 using namespace pavlune::core;
 using namespace Qt::StringLiterals;
 using namespace history_test;
@@ -414,3 +416,5 @@ TEST(RedactUrlCredentials, RemovesUserInformationOnly)
         EXPECT_EQ(redactUrlCredentials(row.text), row.redacted) << row.text.toStdString();
     }
 }
+
+} // namespace github_sync_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace theme_reader_test {
+
 using namespace pavlune::core;
 using namespace pavlune::toolkit;
 using namespace Qt::StringLiterals;
@@ -146,7 +148,7 @@ std::vector<ReaderCase> readerCases()
     };
 }
 
-class ThemeReader : public testing::TestWithParam<ReaderCase>
+class ThemeReader : public ::testing::TestWithParam<ReaderCase>
 {
 };
 
@@ -158,7 +160,7 @@ TEST_P(ThemeReader, ReadsLikeFlutterBuildsIt)
     EXPECT_EQ(theme, c.expected) << theme.toString().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Sources, ThemeReader, testing::ValuesIn(readerCases()),
+INSTANTIATE_TEST_SUITE_P(Sources, ThemeReader, ::testing::ValuesIn(readerCases()),
                          [](const auto &row) { return std::string(row.param.name); });
 
 // A FlutterFlow export's theme: Material 2 with the brightness of the mode; the preview then
@@ -176,3 +178,5 @@ TEST(ThemeReaderTest, FlutterFlowExportTheme)
 }
 
 } // namespace
+
+} // namespace theme_reader_test

@@ -12,6 +12,8 @@
 
 #include <optional>
 
+namespace project_scanner_test {
+
 using namespace pavlune::core;
 using namespace pavlune::testing;
 using namespace Qt::StringLiterals;
@@ -291,3 +293,5 @@ TEST(ProjectScanner, ScansOnAWorker)
     EXPECT_EQ(foundFolders(dir.path(), *result), (QStringList{u"one"_s, u"team/two"_s}));
     EXPECT_EQ(*result, scanProjectsSync(dir.path()));
 }
+
+} // namespace project_scanner_test

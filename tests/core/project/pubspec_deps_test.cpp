@@ -23,6 +23,7 @@ void PrintTo(const PubDep &d, std::ostream *os)
 
 } // namespace pavlune::core
 
+namespace pubspec_deps_test {
 namespace {
 
 const QString kPubspec = u"name: shop\n"
@@ -324,3 +325,4 @@ TEST(DepSections, KeysAndLabels)
 }
 
 } // namespace
+} // namespace pubspec_deps_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace supabase_connection_test {
+
 using namespace Qt::StringLiterals;
 using namespace pavlune::core;
 using namespace pavlune::core::testing;
@@ -74,3 +76,5 @@ TEST(ConnectSupabase, ExistingConfigurations)
 }
 
 } // namespace
+
+} // namespace supabase_connection_test

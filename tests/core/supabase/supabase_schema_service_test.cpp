@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace supabase_schema_service_test {
+
 using namespace Qt::StringLiterals;
 using namespace pavlune::core;
 using namespace pavlune::core::testing;
@@ -128,3 +130,5 @@ TEST_F(SupabaseSchemaService, RefreshWithoutAnyTokenSendsNothing)
 }
 
 } // namespace
+
+} // namespace supabase_schema_service_test

@@ -12,6 +12,8 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+
+namespace supabase_store_test {
 #endif
 
 using namespace Qt::StringLiterals;
@@ -120,3 +122,5 @@ TEST_F(SupabaseStoreTest, SchemaCache)
 }
 
 } // namespace
+
+} // namespace supabase_store_test

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace update_service_test {
+
 using namespace pavlune::core;
 using namespace pavlune::core::testing;
 using pavlune::testing::fileBytes;
@@ -418,3 +420,5 @@ TEST_F(UpdateService, DownloadHasNoLimitOnTheAnswer)
 }
 
 } // namespace
+
+} // namespace update_service_test

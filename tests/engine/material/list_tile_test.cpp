@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 
+namespace list_tile_test {
+
 using namespace pavlune::testing;
 namespace toolkit = pavlune::toolkit;
 
@@ -106,9 +108,9 @@ TEST_F(MaterialListTile, HeightsPerLinesDensenessAndDensity)
     };
     for (const auto &c : cases) {
         for (const bool compactDensity : {false, true}) {
-            SCOPED_TRACE(testing::Message() << (c.material3 ? "Material 3, " : "Material 2, ")
-                                            << c.lines << " lines" << (c.dense ? ", dense" : "")
-                                            << (compactDensity ? ", compact" : ", standard"));
+            SCOPED_TRACE(::testing::Message() << (c.material3 ? "Material 3, " : "Material 2, ")
+                                              << c.lines << " lines" << (c.dense ? ", dense" : "")
+                                              << (compactDensity ? ", compact" : ", standard"));
             const ThemeData light = ThemeData::light(c.material3);
             const Frame frame =
                 layOut(tileOf(c.lines, c.dense),
@@ -313,3 +315,5 @@ TEST_F(MaterialListTile, SwitchAndCheckboxTilesPutTheControlAtTheEnd)
 }
 
 } // namespace
+
+} // namespace list_tile_test

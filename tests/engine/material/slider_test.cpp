@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace slider_test {
+
 using namespace pavlune::testing;
 namespace toolkit = pavlune::toolkit;
 
@@ -99,3 +101,5 @@ TEST(MaterialSlider, ValueIsPlacedBetweenMinAndMax)
 }
 
 } // namespace
+
+} // namespace slider_test

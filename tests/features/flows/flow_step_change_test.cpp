@@ -27,7 +27,7 @@
 
 #include <algorithm>
 
-namespace pavlune::flows {
+namespace pavlune::flows::flow_step_change_test {
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -322,4 +322,4 @@ TEST_F(FlowStepChangeTest, OneStepChangedPerFlowOfTheExportsChangesOnlyThatStep)
 }
 
 } // namespace
-} // namespace pavlune::flows
+} // namespace pavlune::flows::flow_step_change_test

@@ -18,7 +18,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace pavlune::testing {
+namespace pavlune::testing::interpreter_test {
 namespace {
 
 class InterpreterTest : public PreviewTest
@@ -574,9 +574,9 @@ TEST_F(InterpreterTest, SmallPageLayout)
 }
 
 } // namespace
-} // namespace pavlune::testing
+} // namespace pavlune::testing::interpreter_test
 
-namespace pavlune::testing {
+namespace pavlune::testing::interpreter_test {
 namespace {
 
 TEST_F(InterpreterTest, TextIconAndImageBuilders)
@@ -644,9 +644,9 @@ TEST_F(InterpreterTest, ADecorationsAssetIsPaintedFromTheProjectFolder)
 }
 
 } // namespace
-} // namespace pavlune::testing
+} // namespace pavlune::testing::interpreter_test
 
-namespace pavlune::testing {
+namespace pavlune::testing::interpreter_test {
 namespace {
 
 TEST_F(InterpreterTest, DashedBoxDrawsDashesOfFourWithGapsOfFour)
@@ -696,4 +696,4 @@ TEST_F(InterpreterTest, DashedBoxFarTallerThanThePageDrawsOnlyWhatShows)
 }
 
 } // namespace
-} // namespace pavlune::testing
+} // namespace pavlune::testing::interpreter_test
