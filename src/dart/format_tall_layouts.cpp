@@ -1658,7 +1658,14 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     if (headlineTarget) {
         const auto &chunks = builder->chunks();
         for (std::size_t i = firstChunk; i < targetEnd; ++i) {
-            if (chunks[i]->rule != assignRule && !chunks[i]->rule->isHardened()) {
+            if (chunks[i]->rule == assignRule) {
+                continue;
+            }
+            // A target that always splits (a cascade of several sections in parentheses)
+            // never stays on the operator's line.
+            if (chunks[i]->rule->isHardened()) {
+                assignRule->harden();
+            } else {
                 chunks[i]->rule->constrainWhenSplit(assignRule);
             }
         }
@@ -1802,6 +1809,29 @@ bool TallWalk::targetSplitsAlone(const Expression *target) const
         return false;
     }
     return !(versionAtLeast(3, 13) && hasSingleElement(target));
+}
+
+int TallWalk::blockCallsCost(const CallChain &chain) const
+{
+    // A collection in the last call rather stays whole than splits like a block while a
+    // target that may split alone can split instead:
+    //
+    //     check(
+    //       deepCollectionEquals(l, l),
+    //     ).isNotNull().deepEquals(['exceeds the depth limit of 1000']);
+    if (!chain.targetSplitsAlone || chain.targetRatherKeepsTogether ||
+        chain.blockCalls.size() != 1) {
+        return 0;
+    }
+    const auto *call = dyn_cast<MethodInvocation>(chain.blockCalls[0].node);
+    if (!call) {
+        return 0;
+    }
+    const auto arguments = call->argumentList()->arguments();
+    const int index = blockArgumentIndex(arguments);
+    return index >= 0 && blockFormatOf(arguments[index]) == BlockFormat::Collection
+               ? cost::Normal + 1
+               : 0;
 }
 
 bool TallWalk::targetRatherKeepsTogether(const Expression *target) const

@@ -28,6 +28,7 @@ public:
     void annotationEnded(const Annotation &annotation) override;
     bool targetSplitsAlone(const Expression *target) const override;
     bool targetRatherKeepsTogether(const Expression *target) const override;
+    int blockCallsCost(const CallChain &chain) const override;
     bool isChainOnBlock(const Expression *expression) const override;
     void classClauses(const ClassDeclaration &node) override;
     void mixinClauses(const MixinDeclaration &node) override;

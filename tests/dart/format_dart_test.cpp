@@ -503,6 +503,22 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.13\nvoid f() async {\n  final libraries = (await Future.wait(\n"
              "    sources.where((s) => s.package != r'$sdk').map(readLibrary),\n"
              "  )).where((l) => l.isImportable);\n}\n"},
+        // A chain's target that may split alone splits rather than a collection in the last
+        // call splits like a block.
+        Case{"tallTargetSplitsBeforeCollectionOfLastCall",
+             "// @dart=3.11\nvoid f() {\n  check(deepCollectionEquals(l, l)).isNotNull().deep"
+             "Equals(['exceeds the depth limit of 1000']);\n}\n",
+             "// @dart=3.11\nvoid f() {\n  check(\n    deepCollectionEquals(l, l),\n"
+             "  ).isNotNull().deepEquals(['exceeds the depth limit of 1000']);\n}\n"},
+        // A chain on a cascade of several sections in parentheses, which always splits,
+        // moves below `=`.
+        Case{"tallChainOnSplitCascadeMovesBelowAssignment",
+             "// @dart=3.9\nvoid f() {\n  var errString = (StringBuffer()..writeAll(['Error ', "
+             "e, '>'])..write(extraction.reportErrorLocation(node))).toString();\n}\n",
+             "// @dart=3.9\nvoid f() {\n  var errString =\n      (StringBuffer()\n"
+             "            ..writeAll(['Error ', e, '>'])\n"
+             "            ..write(extraction.reportErrorLocation(node)))\n"
+             "          .toString();\n}\n"},
         // A named constructor of a generic class is one call, not a chain.
         Case{"tallGenericNamedConstructorIsNoChain",
              "// @dart=3.7\nvoid f() {\n  g(\n    contentChanges: [\n      lsp.Either2<"
