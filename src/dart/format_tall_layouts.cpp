@@ -1622,8 +1622,14 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     if (headlineTarget) {
         const auto &chunks = builder->chunks();
         for (std::size_t i = firstChunk; i < targetEnd; ++i) {
-            if (chunks[i]->rule != assignRule && !chunks[i]->rule->isHardened()) {
+            if (chunks[i]->rule == assignRule) {
+                continue;
+            }
+            if (!chunks[i]->rule->isHardened()) {
                 chunks[i]->rule->constrainWhenSplit(assignRule);
+            } else if (isa<AdjacentStrings>(headlineTarget) && !chunks[i]->isBlock) {
+                // Adjacent strings always split: their chain moves below the operator.
+                assignRule->harden();
             }
         }
     }
