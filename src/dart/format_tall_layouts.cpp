@@ -1306,37 +1306,24 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
             arrowRule = operatorRule = m_arena.rule<ArrowBeforeChainRule>(cost::Normal + 1);
             m_arrowChain = arrowChain;
             // The parameters still rather stay whole than the arrow's line keeps the chain.
-            const Node *owner = value->parent() ? value->parent()->parent() : nullptr;
-            const FormalParameterList *parameters = nullptr;
-            const TypeAnnotation *returnType = nullptr;
-            if (const auto *method = owner ? dyn_cast<MethodDeclaration>(owner) : nullptr) {
-                parameters = method->parameters();
-                returnType = method->returnType();
-            } else if (const auto *function =
-                           owner ? dyn_cast<FunctionExpression>(owner) : nullptr) {
-                parameters = function->parameters();
-                if (const auto *declaration =
-                        function->parent() ? dyn_cast<FunctionDeclaration>(function->parent())
-                                           : nullptr) {
-                    returnType = declaration->returnType();
-                }
-            }
-            if (auto list = m_parameterListRules.find(parameters);
-                parameters && list != m_parameterListRules.end()) {
-                list->second->setCost(std::max(list->second->cost(), cost::Normal + 2));
-                // A split after the return type stays dearer than one in the parameters:
-                //
-                //     static ffi.Pointer<objc.ObjCObjectImpl> _trampoline(
-                //       ffi.Pointer<objc.ObjCBlockImpl> block,
-                //     ) => block.ref.target
-                //         .cast<ffi.NativeFunction<ffi.Pointer<objc.ObjCObjectImpl> Function()>>()
-                //         .asFunction<ffi.Pointer<objc.ObjCObjectImpl> Function()>()();
-                if (auto type = m_returnTypeRules.find(returnType);
-                    returnType && type != m_returnTypeRules.end()) {
-                    type->second->setCost(std::max(type->second->cost(), list->second->cost() + 1));
-                }
-            }
+            keepParametersWhole(value, cost::Normal + 2);
         }
+    }
+    // So does a call with arguments (no chain) and no block argument: the line rather splits
+    // at the arrow, the arguments then splitting below it, than in the parameters:
+    //
+    //     Reference _canonicalizeChildren(CanonicalizationContext context) =>
+    //         CallWithArguments(
+    //           receiver: receiver != null
+    //               ? context.canonicalizeConstant(receiver!)
+    //               : null,
+    //         );
+    if (!callsAreBlocks && !operatorRule && versionAtLeast(3, 8) &&
+        value == m_declarationArrowBody && !block && canBlockSplit(value, true) &&
+        (isa<InstanceCreationExpression>(value) ||
+         (isa<MethodInvocation>(value) && !isCallChain(value))) &&
+        blockArgumentIndex(callArguments(value)->arguments()) < 0) {
+        keepParametersWhole(value, cost::Normal + 2, 0);
     }
     const Chunk *operatorSplit = tallAssignedValue(value, block, headline, callsAreBlocks, marker,
                                                    blockTypeTest, operatorRule);
@@ -1369,6 +1356,44 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
         }
     }
     return operatorSplit;
+}
+
+void TallWalk::keepParametersWhole(const Expression *body, int splitCost, int returnTypeExtra)
+{
+    const Node *owner = body->parent() ? body->parent()->parent() : nullptr;
+    const FormalParameterList *parameters = nullptr;
+    const TypeAnnotation *returnType = nullptr;
+    if (const auto *method = owner ? dyn_cast<MethodDeclaration>(owner) : nullptr) {
+        parameters = method->parameters();
+        returnType = method->returnType();
+    } else if (const auto *constructor =
+                   owner ? dyn_cast<ConstructorDeclaration>(owner) : nullptr) {
+        parameters = constructor->parameters();
+    } else if (const auto *function = owner ? dyn_cast<FunctionExpression>(owner) : nullptr) {
+        parameters = function->parameters();
+        if (const auto *declaration =
+                function->parent() ? dyn_cast<FunctionDeclaration>(function->parent()) : nullptr) {
+            returnType = declaration->returnType();
+        }
+    }
+    const auto list = m_parameterListRules.find(parameters);
+    if (!parameters || list == m_parameterListRules.end()) {
+        return;
+    }
+    list->second->setCost(std::max(list->second->cost(), splitCost));
+    // A split after the return type stays dearer than one in the parameters (by
+    // `returnTypeExtra`):
+    //
+    //     static ffi.Pointer<objc.ObjCObjectImpl> _trampoline(
+    //       ffi.Pointer<objc.ObjCBlockImpl> block,
+    //     ) => block.ref.target
+    //         .cast<ffi.NativeFunction<ffi.Pointer<objc.ObjCObjectImpl> Function()>>()
+    //         .asFunction<ffi.Pointer<objc.ObjCObjectImpl> Function()>()();
+    if (const auto type = m_returnTypeRules.find(returnType);
+        returnType && type != m_returnTypeRules.end()) {
+        type->second->setCost(
+            std::max(type->second->cost(), list->second->cost() + returnTypeExtra));
+    }
 }
 
 void TallWalk::tallAssignedValue(const DartPattern *value)
@@ -1625,11 +1650,12 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
             if (chunks[i]->rule == assignRule) {
                 continue;
             }
-            if (!chunks[i]->rule->isHardened()) {
-                chunks[i]->rule->constrainWhenSplit(assignRule);
-            } else if (isa<AdjacentStrings>(headlineTarget) && !chunks[i]->isBlock) {
-                // Adjacent strings always split: their chain moves below the operator.
+            // A target that always splits (a cascade of several sections in parentheses,
+            // adjacent strings) never stays on the operator's line.
+            if (chunks[i]->rule->isHardened()) {
                 assignRule->harden();
+            } else {
+                chunks[i]->rule->constrainWhenSplit(assignRule);
             }
         }
     }
@@ -1772,6 +1798,29 @@ bool TallWalk::targetSplitsAlone(const Expression *target) const
         return false;
     }
     return !(versionAtLeast(3, 13) && hasSingleElement(target));
+}
+
+int TallWalk::blockCallsCost(const CallChain &chain) const
+{
+    // A collection in the last call rather stays whole than splits like a block while a
+    // target that may split alone can split instead:
+    //
+    //     check(
+    //       deepCollectionEquals(l, l),
+    //     ).isNotNull().deepEquals(['exceeds the depth limit of 1000']);
+    if (!chain.targetSplitsAlone || chain.targetRatherKeepsTogether ||
+        chain.blockCalls.size() != 1) {
+        return 0;
+    }
+    const auto *call = dyn_cast<MethodInvocation>(chain.blockCalls[0].node);
+    if (!call) {
+        return 0;
+    }
+    const auto arguments = call->argumentList()->arguments();
+    const int index = blockArgumentIndex(arguments);
+    return index >= 0 && blockFormatOf(arguments[index]) == BlockFormat::Collection
+               ? cost::Normal + 1
+               : 0;
 }
 
 bool TallWalk::targetRatherKeepsTogether(const Expression *target) const

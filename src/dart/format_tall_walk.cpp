@@ -450,7 +450,8 @@ void TallWalk::visitExpressionFunctionBody(const ExpressionFunctionBody &node)
     }
     const auto *interpolation = dyn_cast<StringInterpolation>(node.expression());
     const bool declaration =
-        owner && (isa<MethodDeclaration>(owner) || isa<FunctionDeclaration>(owner));
+        owner && (isa<MethodDeclaration>(owner) || isa<FunctionDeclaration>(owner) ||
+                  isa<ConstructorDeclaration>(owner));
     const bool stringOnItsLine =
         versionAtLeast(3, 8) && isMultilineString(node.expression()) && owner &&
         (declaration ? interpolation && lineBreakAfterInterpolation(interpolation)

@@ -28,6 +28,7 @@ public:
     void annotationEnded(const Annotation &annotation) override;
     bool targetSplitsAlone(const Expression *target) const override;
     bool targetRatherKeepsTogether(const Expression *target) const override;
+    int blockCallsCost(const CallChain &chain) const override;
     bool isChainOnBlock(const Expression *expression) const override;
     void classClauses(const ClassDeclaration &node) override;
     void mixinClauses(const MixinDeclaration &node) override;
@@ -79,6 +80,9 @@ public:
     std::vector<Rule *> m_arrowChainRules;
     /// The rule of the split between each return type and its function's name.
     std::unordered_map<const TypeAnnotation *, Rule *> m_returnTypeRules;
+    /// Makes a split in the parameters of the function whose `=>` body is `body` cost at least
+    /// `splitCost`, and one after its return type `returnTypeExtra` more.
+    void keepParametersWhole(const Expression *body, int splitCost, int returnTypeExtra = 1);
     void splitBeforeHangingCall(Rule *blockCallRule) override;
     void commentBeforeChainEnd(CallChain &chain) override;
     bool lastCallEndsChainRule(const CallChain &chain) const override

@@ -1067,6 +1067,10 @@ void FormatWalker::writeChainCalls(CallChain &chain)
         indentTargetBlocks(chain, zeroSplit());
         chainDisableRule(chain);
         Rule *blockCallRule = chain.rule;
+        const int blockCost = blockCallsCost(chain);
+        if (blockCost > 0) {
+            builder->startSpan(blockCost);
+        }
         // In the tall style a block call's closing bracket lines up with the call's own line,
         // which the chain's split may indent (in a conditional's branch, blocks hang from the
         // branch's line).
@@ -1079,6 +1083,9 @@ void FormatWalker::writeChainCalls(CallChain &chain)
         }
         if (nestBlockCalls) {
             builder->endBlockArgumentNesting();
+        }
+        if (blockCost > 0) {
+            builder->endSpan();
         }
         if (chain.hangingCall) {
             if (blockCallRule) {

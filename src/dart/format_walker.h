@@ -1161,6 +1161,8 @@ public:
     /// Whether a target that does not split alone may still do so, dearer than the chain's
     /// split, when the chain's split alone would not make its lines fit.
     virtual bool targetRatherKeepsTogether(const Expression *) const { return false; }
+    /// The extra cost of splitting the block calls of a chain (tall style).
+    virtual int blockCallsCost(const CallChain &) const { return 0; }
 
     /// A chain of calls without block arguments on a target that splits like a block, which a
     /// cascade section may follow on the target's last line (tall style).

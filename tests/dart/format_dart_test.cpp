@@ -68,6 +68,25 @@ INSTANTIATE_TEST_SUITE_P(
              "void main() {\r\n  print(1);\r\n}\r\n"},
         Case{"firstLineEndingDecides", "var a = 1;\r\nvar b = 2;\nvar c = 3;\n",
              "var a = 1;\r\nvar b = 2;\r\nvar c = 3;\r\n"},
+        // A declaration's `=>` body that is one call without a block argument rather splits at
+        // the arrow, its arguments splitting below it, than in parameters that fit (from 3.8);
+        // so does a factory constructor's.
+        Case{"tallArrowBodyCallSplitsAtArrowBeforeParameters",
+             "// @dart=3.10\nclass C {\n  Reference canonicalizeChildren(CanonicalizationContext c"
+             "ontext) => CallTearoff(loadingUnit: context.canonicalizeLoadingUnit(loadingUnit), re"
+             "ceiver: receiver != null ? context.canonicalizeConstant(receiver!) : null);\n"
+             "  factory ApiFunctionType.fromJson(Map<String, dynamic> json) => ApiFunctionType(ret"
+             "urnType: ApiType.fromJson(json['returnType'] as Map<String, dynamic>), isNullable: j"
+             "son['isNullable'] as bool? ?? false);\n}\n",
+             "// @dart=3.10\nclass C {\n  Reference canonicalizeChildren(CanonicalizationContext c"
+             "ontext) =>\n      CallTearoff(\n        loadingUnit: context.canonicalizeLoadingUnit"
+             "(loadingUnit),\n        receiver: receiver != null\n"
+             "            ? context.canonicalizeConstant(receiver!)\n"
+             "            : null,\n      );\n  factory ApiFunctionType.fromJson(Map<String, dynami"
+             "c> json) =>\n      ApiFunctionType(\n        returnType: ApiType.fromJson(\n"
+             "          json['returnType'] as Map<String, dynamic>,\n"
+             "        ),\n        isNullable: json['isNullable'] as bool? ?? false,\n"
+             "      );\n}\n"},
         Case{"atMostOneBlankLineBetweenMembers", "class A {\n  int a = 1;\n\n\n\n  int b = 2;\n}\n",
              "class A {\n  int a = 1;\n\n  int b = 2;\n}\n"},
         Case{"commentsKept", "// head\nvar a = 1; // tail\n/* block */ var b = 2;\n",
@@ -468,6 +487,22 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.13\nvoid f() async {\n  final libraries = (await Future.wait(\n"
              "    sources.where((s) => s.package != r'$sdk').map(readLibrary),\n"
              "  )).where((l) => l.isImportable);\n}\n"},
+        // A chain's target that may split alone splits rather than a collection in the last
+        // call splits like a block.
+        Case{"tallTargetSplitsBeforeCollectionOfLastCall",
+             "// @dart=3.11\nvoid f() {\n  check(deepCollectionEquals(l, l)).isNotNull().deep"
+             "Equals(['exceeds the depth limit of 1000']);\n}\n",
+             "// @dart=3.11\nvoid f() {\n  check(\n    deepCollectionEquals(l, l),\n"
+             "  ).isNotNull().deepEquals(['exceeds the depth limit of 1000']);\n}\n"},
+        // A chain on a cascade of several sections in parentheses, which always splits,
+        // moves below `=`.
+        Case{"tallChainOnSplitCascadeMovesBelowAssignment",
+             "// @dart=3.9\nvoid f() {\n  var errString = (StringBuffer()..writeAll(['Error ', "
+             "e, '>'])..write(extraction.reportErrorLocation(node))).toString();\n}\n",
+             "// @dart=3.9\nvoid f() {\n  var errString =\n      (StringBuffer()\n"
+             "            ..writeAll(['Error ', e, '>'])\n"
+             "            ..write(extraction.reportErrorLocation(node)))\n"
+             "          .toString();\n}\n"},
         // A named constructor of a generic class is one call, not a chain.
         Case{"tallGenericNamedConstructorIsNoChain",
              "// @dart=3.7\nvoid f() {\n  g(\n    contentChanges: [\n      lsp.Either2<"
