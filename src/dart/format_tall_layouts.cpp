@@ -1661,8 +1661,8 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
             if (chunks[i]->rule == assignRule) {
                 continue;
             }
-            // A target that always splits (a cascade of several sections in parentheses)
-            // never stays on the operator's line.
+            // A target that always splits (a cascade of several sections in parentheses,
+            // adjacent strings) never stays on the operator's line.
             if (chunks[i]->rule->isHardened()) {
                 assignRule->harden();
             } else {

@@ -1780,6 +1780,35 @@ INSTANTIATE_TEST_SUITE_P(
              "          setState(() {});\n"
              "        });\n"
              "}\n"},
+        // From 3.8 a chain on adjacent strings is no block: the strings always split, so the chain
+        // moves below `=`.
+        Case{"tallChainOnAdjacentStringsMovesBelowOperator",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  final List<String> commonInvalidChars =\n"
+             "      r'`~!@#$%^&*()-=+[]{}\\|\"'\n"
+             "              ':;/?<>,. '\n"
+             "          .split('');\n"
+             "}\n"
+             "\n"
+             "final String _legacySyntax =\n"
+             "    '' // string alignment\n"
+             "            r'(?<commaRed>%DIGIT%)\\s*,\\s*'\n"
+             "            r'(?<commaGreen>%DIGIT%)\\s*,\\s*'\n"
+             "        .replaceAll('%DIGIT%', _cssDigit);\n",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  final List<String> commonInvalidChars =\n"
+             "      r'`~!@#$%^&*()-=+[]{}\\|\"'\n"
+             "              ':;/?<>,. '\n"
+             "          .split('');\n"
+             "}\n"
+             "\n"
+             "final String _legacySyntax =\n"
+             "    '' // string alignment\n"
+             "            r'(?<commaRed>%DIGIT%)\\s*,\\s*'\n"
+             "            r'(?<commaGreen>%DIGIT%)\\s*,\\s*'\n"
+             "        .replaceAll('%DIGIT%', _cssDigit);\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
