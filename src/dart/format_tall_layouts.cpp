@@ -1271,9 +1271,18 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
     // So does a chain whose result is called (`a.b.cast<F>().asFunction<G>()()`).
     const auto *chainCall = dyn_cast<FunctionExpressionInvocation>(value);
     const bool calledChain = chainCall && isCallChain(chainCall->function());
+    // So does one after `=>`, like the call:
+    //
+    //     (m) => !currentPresenceReferences.contains(
+    //       m.presenceReference,
+    //     ),
+    const bool negatedArrowCall =
+        !callsAreBlocks && versionAtLeast(3, 8) && prefix &&
+        prefix->operator_()->is(TokenKind::Bang) &&
+        (canBlockSplit(prefix->operand(), true) || isCallChain(prefix->operand()));
     const bool headline =
         !block &&
-        (canBlockSplit(value, true) ||
+        (canBlockSplit(value, true) || negatedArrowCall ||
          (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression(), true)) ||
          (versionAtLeast(3, 8) &&
           ((function && !nestedArrow) || isa<ConditionalExpression>(value) ||

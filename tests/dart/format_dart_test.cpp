@@ -1793,6 +1793,28 @@ INSTANTIATE_TEST_SUITE_P(
              "            r'(?<commaRed>%DIGIT%)\\s*,\\s*'\n"
              "            r'(?<commaGreen>%DIGIT%)\\s*,\\s*'\n"
              "        .replaceAll('%DIGIT%', _cssDigit);\n"},
+        // From 3.8 a negated call after `=>` splits inside like the call, on the arrow's line.
+        Case{"tallNegatedCallAfterArrowSplitsLikeTheCall",
+             "// @dart=3.9\n"
+             "void f() {\n"
+             "  currentPresences = currentPresences\n"
+             "      .where(\n"
+             "        (presence) => !presenceReferencesToRemove.contains(\n"
+             "          presence.presenceReference.someVeryLongPropertyNameThatIsLong,\n"
+             "        ),\n"
+             "      )\n"
+             "      .toList();\n"
+             "}\n",
+             "// @dart=3.9\n"
+             "void f() {\n"
+             "  currentPresences = currentPresences\n"
+             "      .where(\n"
+             "        (presence) => !presenceReferencesToRemove.contains(\n"
+             "          presence.presenceReference.someVeryLongPropertyNameThatIsLong,\n"
+             "        ),\n"
+             "      )\n"
+             "      .toList();\n"
+             "}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
