@@ -1080,7 +1080,7 @@ const Expression *TallWalk::operatorChainTarget(const Expression *value) const
     }
     const auto callCount = std::count_if(calls.begin(), calls.end(),
                                          [](const Selector &call) { return !call.isProperty(); });
-    if (!lastCallSplitsAlone(calls) && callCount < 2) {
+    if (!lastCallSplitsAlone(calls) && !lastCallTakesBlockFunction(calls) && callCount < 2) {
         return nullptr;
     }
     const ArgumentList *arguments = nullptr;
@@ -1095,6 +1095,17 @@ const Expression *TallWalk::operatorChainTarget(const Expression *value) const
         return nullptr;
     }
     return target;
+}
+
+bool TallWalk::lastCallTakesBlockFunction(const std::vector<Selector> &calls) const
+{
+    const auto *last = calls.empty() ? nullptr : dyn_cast<MethodInvocation>(calls.back().node);
+    if (!last) {
+        return false;
+    }
+    const int index = blockArgumentIndex(last->argumentList()->arguments());
+    return index >= 0 &&
+           blockFormatOf(last->argumentList()->arguments()[index]) == BlockFormat::Function;
 }
 
 bool TallWalk::lastCallSplitsAlone(const std::vector<Selector> &calls) const
@@ -1121,7 +1132,7 @@ void TallWalk::splitTargetAndCallBelowOperator(const Expression *value, std::siz
     std::vector<Rule *> callRules;
     for (std::size_t i = chunks.size(); i > targetEnd; --i) {
         if (chunks[i - 1]->isBlock) {
-            if (lastCallSplitsAlone(calls)) {
+            if (lastCallSplitsAlone(calls) || lastCallTakesBlockFunction(calls)) {
                 callRules.push_back(chunks[i - 1]->rule);
             }
             break;
