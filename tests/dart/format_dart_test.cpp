@@ -530,6 +530,14 @@ INSTANTIATE_TEST_SUITE_P(
              "            ..writeAll(['Error ', e, '>'])\n"
              "            ..write(extraction.reportErrorLocation(node)))\n"
              "          .toString();\n}\n"},
+        // A function literal's `=>` body that is a cascade of one section on a call moves
+        // below the arrow when the section goes on its own line.
+        Case{"tallArrowCascadeOfOneSectionMovesBelowTheArrow",
+             "// @dart=3.11\nvoid f() {\n  g(literal, () => PlatformSelector.parse(literal.str"
+             "ingValue!)..validate(_platformVariables));\n}\n",
+             "// @dart=3.11\nvoid f() {\n  g(\n    literal,\n    () =>\n"
+             "        PlatformSelector.parse(literal.stringValue!)\n"
+             "          ..validate(_platformVariables),\n  );\n}\n"},
         // A named constructor of a generic class is one call, not a chain.
         Case{"tallGenericNamedConstructorIsNoChain",
              "// @dart=3.7\nvoid f() {\n  g(\n    contentChanges: [\n      lsp.Either2<"
@@ -1820,6 +1828,28 @@ INSTANTIATE_TEST_SUITE_P(
              "            r'(?<commaRed>%DIGIT%)\\s*,\\s*'\n"
              "            r'(?<commaGreen>%DIGIT%)\\s*,\\s*'\n"
              "        .replaceAll('%DIGIT%', _cssDigit);\n"},
+        // From 3.8 a negated call after `=>` splits inside like the call, on the arrow's line.
+        Case{"tallNegatedCallAfterArrowSplitsLikeTheCall",
+             "// @dart=3.9\n"
+             "void f() {\n"
+             "  currentPresences = currentPresences\n"
+             "      .where(\n"
+             "        (presence) => !presenceReferencesToRemove.contains(\n"
+             "          presence.presenceReference.someVeryLongPropertyNameThatIsLong,\n"
+             "        ),\n"
+             "      )\n"
+             "      .toList();\n"
+             "}\n",
+             "// @dart=3.9\n"
+             "void f() {\n"
+             "  currentPresences = currentPresences\n"
+             "      .where(\n"
+             "        (presence) => !presenceReferencesToRemove.contains(\n"
+             "          presence.presenceReference.someVeryLongPropertyNameThatIsLong,\n"
+             "        ),\n"
+             "      )\n"
+             "      .toList();\n"
+             "}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
