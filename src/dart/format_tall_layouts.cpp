@@ -1564,9 +1564,16 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
         // The target of a cascade of several sections that splits moves the cascade below
         // the operator even when it splits like a block.
         const auto *cascade = dyn_cast<CascadeExpression>(expression);
+        // So does a one-section cascade's target that is a chain on a collection, the
+        // collection splitting like a block on the operator's line:
+        //
+        //     List<String> get requiredProperties => <String>{
+        //       for (final schema in _schemas) ...schema.requiredProperties ?? [],
+        //     }.toList()..sort();
         if (headlineTarget && isa<Expression>(headlineTarget) &&
             !(cascade && cascade->cascadeSections().size() > 1) &&
-            canBlockSplit(cast<Expression>(headlineTarget), true)) {
+            (canBlockSplit(cast<Expression>(headlineTarget), true) ||
+             (cascade && isChainOnBlock(cast<Expression>(headlineTarget))))) {
             headlineTarget = nullptr;
         }
     }
