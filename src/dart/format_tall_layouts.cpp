@@ -287,6 +287,14 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
                  : cascadeAllowsInline(node) && !functionArgument
                      ? m_arena.rule<Rule>(chainTarget ? cost::Normal + 2 : cost::Normal)
                      : m_arena.hardRule();
+    if (m_arrowCascade.first == &node) {
+        Rule *arrowRule = std::exchange(m_arrowCascade, {}).second;
+        if (rule->isHardened()) {
+            arrowRule->harden();
+        } else {
+            rule->constrainWhenSplit(arrowRule);
+        }
+    }
     if (!targetSplitsAlone) {
         builder->startLazyRule(rule);
     }
@@ -1488,6 +1496,20 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
         }
     }
     Chunk *operatorSplit = split();
+    // A function literal's `=>` body that is a cascade of one section moves below the arrow
+    // when its section goes on its own line:
+    //
+    //     () =>
+    //         PlatformSelector.parse(literal.stringValue!)
+    //           ..validate(_platformVariables),
+    if (const auto *cascade = dyn_cast<CascadeExpression>(value);
+        cascade && !callsAreBlocks && versionAtLeast(3, 8) && value != m_declarationArrowBody &&
+        cascade->cascadeSections().size() == 1 && value->parent() &&
+        isa<FunctionExpression>(value->parent()->parent()) &&
+        (isa<MethodInvocation>(cascade->target()) ||
+         isa<InstanceCreationExpression>(cascade->target()))) {
+        m_arrowCascade = {cascade, assignRule};
+    }
     if (const auto *literal = dyn_cast<FunctionExpression>(value);
         literal && value == m_declarationArrowBody && operatorRule && operatorRule->isHardened() &&
         isa<ExpressionFunctionBody>(literal->body())) {

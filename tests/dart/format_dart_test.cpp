@@ -519,6 +519,14 @@ INSTANTIATE_TEST_SUITE_P(
              "            ..writeAll(['Error ', e, '>'])\n"
              "            ..write(extraction.reportErrorLocation(node)))\n"
              "          .toString();\n}\n"},
+        // A function literal's `=>` body that is a cascade of one section on a call moves
+        // below the arrow when the section goes on its own line.
+        Case{"tallArrowCascadeOfOneSectionMovesBelowTheArrow",
+             "// @dart=3.11\nvoid f() {\n  g(literal, () => PlatformSelector.parse(literal.str"
+             "ingValue!)..validate(_platformVariables));\n}\n",
+             "// @dart=3.11\nvoid f() {\n  g(\n    literal,\n    () =>\n"
+             "        PlatformSelector.parse(literal.stringValue!)\n"
+             "          ..validate(_platformVariables),\n  );\n}\n"},
         // A named constructor of a generic class is one call, not a chain.
         Case{"tallGenericNamedConstructorIsNoChain",
              "// @dart=3.7\nvoid f() {\n  g(\n    contentChanges: [\n      lsp.Either2<"
