@@ -1174,8 +1174,11 @@ void paintInBands(QPainter &painter, const QRectF &bounds, const std::function<v
     const QRect reach =
         painter.worldTransform().mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1) &
         reachableDeviceRect(painter);
-    // A rotated rectangle is filled by another rasterizer when clipped: it is painted whole.
-    if (reach.height() <= rows || painter.worldTransform().type() > QTransform::TxScale) {
+    // A rotated rectangle is filled by another rasterizer when clipped: it is painted whole. So
+    // is a fill of more bands than kMostBands: its share of each thread outweighs a wake-up.
+    constexpr int kMostBands = 16;
+    if (reach.height() <= rows || reach.height() > rows * kMostBands ||
+        painter.worldTransform().type() > QTransform::TxScale) {
         if (!reach.isEmpty()) {
             paint();
         }
