@@ -283,6 +283,14 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
                  : cascadeAllowsInline(node) && !functionArgument
                      ? m_arena.rule<Rule>(chainTarget ? cost::Normal + 2 : cost::Normal)
                      : m_arena.hardRule();
+    if (m_arrowCascade.first == &node) {
+        Rule *arrowRule = std::exchange(m_arrowCascade, {}).second;
+        if (rule->isHardened()) {
+            arrowRule->harden();
+        } else {
+            rule->constrainWhenSplit(arrowRule);
+        }
+    }
     if (!targetSplitsAlone) {
         builder->startLazyRule(rule);
     }
@@ -1080,7 +1088,7 @@ const Expression *TallWalk::operatorChainTarget(const Expression *value) const
     }
     const auto callCount = std::count_if(calls.begin(), calls.end(),
                                          [](const Selector &call) { return !call.isProperty(); });
-    if (!lastCallSplitsAlone(calls) && callCount < 2) {
+    if (!lastCallSplitsAlone(calls) && !lastCallTakesBlockFunction(calls) && callCount < 2) {
         return nullptr;
     }
     const ArgumentList *arguments = nullptr;
@@ -1095,6 +1103,17 @@ const Expression *TallWalk::operatorChainTarget(const Expression *value) const
         return nullptr;
     }
     return target;
+}
+
+bool TallWalk::lastCallTakesBlockFunction(const std::vector<Selector> &calls) const
+{
+    const auto *last = calls.empty() ? nullptr : dyn_cast<MethodInvocation>(calls.back().node);
+    if (!last) {
+        return false;
+    }
+    const int index = blockArgumentIndex(last->argumentList()->arguments());
+    return index >= 0 &&
+           blockFormatOf(last->argumentList()->arguments()[index]) == BlockFormat::Function;
 }
 
 bool TallWalk::lastCallSplitsAlone(const std::vector<Selector> &calls) const
@@ -1121,7 +1140,7 @@ void TallWalk::splitTargetAndCallBelowOperator(const Expression *value, std::siz
     std::vector<Rule *> callRules;
     for (std::size_t i = chunks.size(); i > targetEnd; --i) {
         if (chunks[i - 1]->isBlock) {
-            if (lastCallSplitsAlone(calls)) {
+            if (lastCallSplitsAlone(calls) || lastCallTakesBlockFunction(calls)) {
                 callRules.push_back(chunks[i - 1]->rule);
             }
             break;
@@ -1271,9 +1290,18 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
     // So does a chain whose result is called (`a.b.cast<F>().asFunction<G>()()`).
     const auto *chainCall = dyn_cast<FunctionExpressionInvocation>(value);
     const bool calledChain = chainCall && isCallChain(chainCall->function());
+    // So does one after `=>`, like the call:
+    //
+    //     (m) => !currentPresenceReferences.contains(
+    //       m.presenceReference,
+    //     ),
+    const bool negatedArrowCall =
+        !callsAreBlocks && versionAtLeast(3, 8) && prefix &&
+        prefix->operator_()->is(TokenKind::Bang) &&
+        (canBlockSplit(prefix->operand(), true) || isCallChain(prefix->operand()));
     const bool headline =
         !block &&
-        (canBlockSplit(value, true) ||
+        (canBlockSplit(value, true) || negatedArrowCall ||
          (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression(), true)) ||
          (versionAtLeast(3, 8) &&
           ((function && !nestedArrow) || isa<ConditionalExpression>(value) ||
@@ -1463,6 +1491,20 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
         }
     }
     Chunk *operatorSplit = split();
+    // A function literal's `=>` body that is a cascade of one section moves below the arrow
+    // when its section goes on its own line:
+    //
+    //     () =>
+    //         PlatformSelector.parse(literal.stringValue!)
+    //           ..validate(_platformVariables),
+    if (const auto *cascade = dyn_cast<CascadeExpression>(value);
+        cascade && !callsAreBlocks && versionAtLeast(3, 8) && value != m_declarationArrowBody &&
+        cascade->cascadeSections().size() == 1 && value->parent() &&
+        isa<FunctionExpression>(value->parent()->parent()) &&
+        (isa<MethodInvocation>(cascade->target()) ||
+         isa<InstanceCreationExpression>(cascade->target()))) {
+        m_arrowCascade = {cascade, assignRule};
+    }
     if (const auto *literal = dyn_cast<FunctionExpression>(value);
         literal && value == m_declarationArrowBody && operatorRule && operatorRule->isHardened() &&
         isa<ExpressionFunctionBody>(literal->body())) {
@@ -1650,8 +1692,8 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
             if (chunks[i]->rule == assignRule) {
                 continue;
             }
-            // A target that always splits (a cascade of several sections in parentheses)
-            // never stays on the operator's line.
+            // A target that always splits (a cascade of several sections in parentheses,
+            // adjacent strings) never stays on the operator's line.
             if (chunks[i]->rule->isHardened()) {
                 assignRule->harden();
             } else {

@@ -315,6 +315,11 @@ bool FormatWalker::canBlockSplit(const DartPattern *pattern) const
 
 bool FormatWalker::canBlockSplit(const Expression *expression, bool calls) const
 {
+    // From 3.8 not a chain on adjacent strings: the strings split first.
+    if (const auto *call = dyn_cast<MethodInvocation>(expression);
+        call && call->target() && isa<AdjacentStrings>(call->target()) && versionAtLeast(3, 8)) {
+        return false;
+    }
     if (blockFormatOf(expression) != BlockFormat::None) {
         return true;
     }

@@ -68,6 +68,33 @@ INSTANTIATE_TEST_SUITE_P(
              "void main() {\r\n  print(1);\r\n}\r\n"},
         Case{"firstLineEndingDecides", "var a = 1;\r\nvar b = 2;\nvar c = 3;\n",
              "var a = 1;\r\nvar b = 2;\r\nvar c = 3;\r\n"},
+        // A multi-line string in a constructor's initializers splits them from the
+        // signature's line.
+        Case{"tallInitializerWithMultilineStringSplitsBeforeColon",
+             "// @dart=3.9\nclass SymbolIdCollisionError extends ArgumentError {\n"
+             "  SymbolIdCollisionError(ParsedSymbol symbol) : super('''\n"
+             "Two different symbols have the same ID:\n"
+             "${symbol.json}''');\n}\n",
+             "// @dart=3.9\nclass SymbolIdCollisionError extends ArgumentError {\n"
+             "  SymbolIdCollisionError(ParsedSymbol symbol)\n"
+             "    : super('''\nTwo different symbols have the same ID:\n"
+             "${symbol.json}''');\n}\n"},
+        // A chain after `=` whose target's arguments split and whose last call takes a block
+        // function literal moves below the `=` (from 3.8); one whose target stays whole does not.
+        Case{"tallChainTargetAndBlockFunctionCallMoveBelowAssignment",
+             "// @dart=3.10\nFuture<void> f() async {\n"
+             "  final process = await Process.start(executable, arguments, runInShell: true, worki"
+             "ngDirectory: directory).then((process) {\n"
+             "    return process;\n  });\n  final other = await Process.start(executable, argument"
+             "s).then((process) {\n    return process;\n"
+             "  });\n}\n",
+             "// @dart=3.10\nFuture<void> f() async {\n"
+             "  final process =\n      await Process.start(\n"
+             "        executable,\n        arguments,\n"
+             "        runInShell: true,\n        workingDirectory: directory,\n"
+             "      ).then((process) {\n        return process;\n"
+             "      });\n  final other = await Process.start(executable, arguments).then((process)"
+             " {\n    return process;\n  });\n}\n"},
         // A declaration's `=>` body that is one call without a block argument rather splits at
         // the arrow, its arguments splitting below it, than in parameters that fit (from 3.8);
         // so does a factory constructor's.
@@ -503,6 +530,14 @@ INSTANTIATE_TEST_SUITE_P(
              "            ..writeAll(['Error ', e, '>'])\n"
              "            ..write(extraction.reportErrorLocation(node)))\n"
              "          .toString();\n}\n"},
+        // A function literal's `=>` body that is a cascade of one section on a call moves
+        // below the arrow when the section goes on its own line.
+        Case{"tallArrowCascadeOfOneSectionMovesBelowTheArrow",
+             "// @dart=3.11\nvoid f() {\n  g(literal, () => PlatformSelector.parse(literal.str"
+             "ingValue!)..validate(_platformVariables));\n}\n",
+             "// @dart=3.11\nvoid f() {\n  g(\n    literal,\n    () =>\n"
+             "        PlatformSelector.parse(literal.stringValue!)\n"
+             "          ..validate(_platformVariables),\n  );\n}\n"},
         // A named constructor of a generic class is one call, not a chain.
         Case{"tallGenericNamedConstructorIsNoChain",
              "// @dart=3.7\nvoid f() {\n  g(\n    contentChanges: [\n      lsp.Either2<"
@@ -1763,6 +1798,57 @@ INSTANTIATE_TEST_SUITE_P(
              "        ..initialize().then((_) {\n"
              "          setState(() {});\n"
              "        });\n"
+             "}\n"},
+        // From 3.8 a chain on adjacent strings is no block: the strings always split, so the chain
+        // moves below `=`.
+        Case{"tallChainOnAdjacentStringsMovesBelowOperator",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  final List<String> commonInvalidChars =\n"
+             "      r'`~!@#$%^&*()-=+[]{}\\|\"'\n"
+             "              ':;/?<>,. '\n"
+             "          .split('');\n"
+             "}\n"
+             "\n"
+             "final String _legacySyntax =\n"
+             "    '' // string alignment\n"
+             "            r'(?<commaRed>%DIGIT%)\\s*,\\s*'\n"
+             "            r'(?<commaGreen>%DIGIT%)\\s*,\\s*'\n"
+             "        .replaceAll('%DIGIT%', _cssDigit);\n",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  final List<String> commonInvalidChars =\n"
+             "      r'`~!@#$%^&*()-=+[]{}\\|\"'\n"
+             "              ':;/?<>,. '\n"
+             "          .split('');\n"
+             "}\n"
+             "\n"
+             "final String _legacySyntax =\n"
+             "    '' // string alignment\n"
+             "            r'(?<commaRed>%DIGIT%)\\s*,\\s*'\n"
+             "            r'(?<commaGreen>%DIGIT%)\\s*,\\s*'\n"
+             "        .replaceAll('%DIGIT%', _cssDigit);\n"},
+        // From 3.8 a negated call after `=>` splits inside like the call, on the arrow's line.
+        Case{"tallNegatedCallAfterArrowSplitsLikeTheCall",
+             "// @dart=3.9\n"
+             "void f() {\n"
+             "  currentPresences = currentPresences\n"
+             "      .where(\n"
+             "        (presence) => !presenceReferencesToRemove.contains(\n"
+             "          presence.presenceReference.someVeryLongPropertyNameThatIsLong,\n"
+             "        ),\n"
+             "      )\n"
+             "      .toList();\n"
+             "}\n",
+             "// @dart=3.9\n"
+             "void f() {\n"
+             "  currentPresences = currentPresences\n"
+             "      .where(\n"
+             "        (presence) => !presenceReferencesToRemove.contains(\n"
+             "          presence.presenceReference.someVeryLongPropertyNameThatIsLong,\n"
+             "        ),\n"
+             "      )\n"
+             "      .toList();\n"
              "}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
