@@ -8,7 +8,9 @@
 #include "core/backup/backup_service.h"
 #include "core/console/console_model.h"
 #include "core/editor/deleted_marker.h"
+#include "core/format/declaration_format.h"
 #include "core/project/project_file_reader.h"
+#include "core/project/project_worker.h"
 #include "core/widget_tree/dart_file_parser.h"
 #include "platform/detached_task.h"
 #include "platform/path_rules.h"
@@ -133,6 +135,21 @@ void writeTextFile(const QString &path, const QString &text, const QString &show
         throw SaveException(u"Não foi possível gravar "_s % shown %
                             u" (o disco pode estar cheio)."_s);
     }
+}
+
+// The text of the long file `path` of `state` formatted, when only some of its declarations
+// changed since `formatted` (its text on disk, formatted) and those can be formatted alone.
+std::optional<QString> formattedChange(const CodeFormatter &formatter, const EditorState &state,
+                                       const QString &path, const QString &formatted)
+{
+    const QString &text = *state.buffers.find(path);
+    const auto *parse = state.parsed.find(path);
+    if (!parse || !*parse || (*parse)->source != text || !(*parse)->problems.empty()) {
+        return std::nullopt;
+    }
+    const std::optional<SourceSpan> region =
+        changedDeclarations(formatted, text, (*parse)->declarations);
+    return region ? formatDeclarations(formatter, text, *region) : std::nullopt;
 }
 
 QCoro::Task<void> ignoringResult(QCoro::Task<bool> task)
@@ -266,7 +283,28 @@ QCoro::Task<bool> EditorController::save()
             QString text = buffer;
             const bool *clean = start->formatted.find(path);
             if (formatOnSave && clean && *clean) {
-                text = m_formatter.tryFormat(buffer).value_or(buffer);
+                if (buffer.size() < inlineFormatLimit) {
+                    text = m_formatter.tryFormat(buffer).value_or(buffer);
+                } else if (std::optional<QString> alone =
+                               formattedChange(m_formatter, *start, path, expected)) {
+                    // A clean file's text on disk is formatted: of a long one, only the
+                    // declarations edited since are formatted again.
+                    text = *std::move(alone);
+                } else {
+                    // The whole of a long file is formatted on a worker; the editor goes on
+                    // meanwhile, and edits made then stay to be saved.
+                    auto work = [formatter = m_formatter, buffer] {
+                        return formatter.tryFormat(buffer);
+                    };
+                    QCoro::Task<std::optional<QString>> task = runOnWorker(std::move(work));
+                    text = (co_await task).value_or(buffer);
+                    if (!self || m_opening != opening) {
+                        if (self) {
+                            m_savedTexts.clear();
+                        }
+                        co_return false;
+                    }
+                }
             }
             writeTextFile(path, text, shown(path), m_madeFolders);
             // Recorded at once: a look of the watch before the merge below knows it as ours.
