@@ -86,7 +86,8 @@ TEST_F(SaveTest, WritesTheDirtyFilesAndMergesThemIntoTheState)
     EXPECT_EQ(diskText(a), pageA(1));
     EXPECT_EQ(*state().disk.find(a), pageA(1));
     EXPECT_FALSE(state().isDirty());
-    EXPECT_EQ(state().revision, revision + 1);
+    // The texts are as they were: the screens that follow them have nothing to build again.
+    EXPECT_EQ(state().revision, revision);
     EXPECT_EQ(lastConsoleText(), u"Salvo: lib/a.dart"_s);
     EXPECT_EQ(console.lines().back().level(), LogLevel::Success);
     EXPECT_EQ(onSavedCalls, 1);
@@ -164,11 +165,14 @@ TEST_F(SaveTest, FormatsOnSaveOnlyFilesThatWereFormatterClean)
         current.formatOnSave = c.formatOnSave;
         const QString before = buffer(c.path);
         controller.commit({{c.path, c.edited}});
+        const int revision = state().revision;
 
         EXPECT_TRUE(save());
 
         EXPECT_EQ(diskText(c.path), c.written);
         EXPECT_EQ(buffer(c.path), c.written);
+        // Formatting changed the editor's text, or left it as it was.
+        EXPECT_EQ(state().revision, revision + (c.written != c.edited ? 1 : 0));
         EXPECT_EQ((*state().parsed.find(c.path))->source, c.written);
         EXPECT_FALSE(state().isDirty());
         // The history knows the text that was written: redo after undo brings it back.
