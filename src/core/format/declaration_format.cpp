@@ -96,6 +96,9 @@ std::optional<QString> formatDeclarations(const CodeFormatter &formatter, const 
         return std::nullopt;
     }
     formatted->chop(1);
+    if (QStringView(*formatted) == QStringView(text).mid(region.offset, region.length)) {
+        return text; // formatted already: the text is shared, not copied
+    }
     QString result;
     result.reserve(text.size() - region.length + formatted->size());
     result.append(QStringView(text).left(region.offset));
