@@ -13,12 +13,16 @@
 #include "features/interpreter/interpreter.h"
 #include "features/interpreter/node_marker.h"
 #include "toolkit/engine/decoration.h"
+#include "toolkit/engine/painting_context.h"
 #include "toolkit/engine/view.h"
 
 #include <QGuiApplication>
+#include <QLinearGradient>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace pavlune;
@@ -360,5 +364,51 @@ void BM_GlassPageEditBeneath(benchmark::State &state)
     paintedCounters(state, page.view);
 }
 BENCHMARK(BM_GlassPageEditBeneath)->Unit(benchmark::kMillisecond);
+
+// The page's gradient with a few of its circles, as a backdrop reads it.
+QImage backdropPicture()
+{
+    QImage picture(1440, 900, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&picture);
+    QLinearGradient gradient(0, 0, 1440, 900);
+    gradient.setColorAt(0, QColor(0x1D, 0x24, 0x28));
+    gradient.setColorAt(0.6, QColor(0x4B, 0x39, 0xEF));
+    gradient.setColorAt(1, QColor(0xEE, 0x8B, 0x60));
+    painter.fillRect(picture.rect(), gradient);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < 24; ++i) {
+        QLinearGradient circle(0, 0, 96, 96);
+        circle.setColorAt(0, QColor(0xFF, 0x59, 0x63));
+        circle.setColorAt(1, QColor(0x4B, 0x39, 0xEF));
+        painter.setBrush(circle);
+        painter.drawEllipse(
+            QRectF(300 + (i % 4) * 276 + (i * 37) % 140, 20 + (i / 4) * 140, 96, 96));
+    }
+    return picture;
+}
+
+// A backdrop of `width` × `height` device pixels at the page's middle, blurred with `sigma`:
+// what lies beneath it within the blur's reach read, blurred, and the backdrop's pixels made.
+void BM_BackdropBlur(benchmark::State &state)
+{
+    ensureApplication();
+    const QImage picture = backdropPicture();
+    const double sigma = double(state.range(0));
+    const int margin = int(std::ceil(3 * sigma));
+    const QRect region(600, 400, int(state.range(1)), int(state.range(2)));
+    const QRect source = region.adjusted(-margin, -margin, margin, margin);
+    const QImage beneath = picture.copy(source);
+    for (auto _ : state) {
+        const QImage blurred =
+            engine::backdropBlur(beneath, region.translated(-source.topLeft()), sigma, sigma);
+        benchmark::DoNotOptimize(blurred.constBits());
+    }
+}
+BENCHMARK(BM_BackdropBlur)
+    ->Args({10, 260, 96})
+    ->Args({4, 248, 72})
+    ->Args({4, 390, 844})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

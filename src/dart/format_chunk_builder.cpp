@@ -1,6 +1,7 @@
 #include "dart/format_chunk_builder.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace pavlune::dart::fmt {
 
@@ -536,10 +537,37 @@ Chunk *ChunkBuilder::startChunk(NestingLevel *nesting, bool isHard, bool isDoubl
 void ChunkBuilder::divideChunks()
 {
     hardenRules();
+    // A line whose indentation follows another split (`indentUnlessSplit`, `outdentWhenSplit`)
+    // is laid out with that split: no division falls between them.
+    std::unordered_map<const Chunk *, std::size_t> indexes;
+    std::vector<std::size_t> firstDependency(m_chunks->size() + 1, m_chunks->size());
+    bool anyDependency = false;
+    for (std::size_t i = 0; i < m_chunks->size(); ++i) {
+        const Chunk *chunk = (*m_chunks)[i];
+        if (chunk->indentUnlessSplit || chunk->outdentWhenSplit) {
+            anyDependency = true;
+        }
+    }
+    if (anyDependency) {
+        for (std::size_t i = 0; i < m_chunks->size(); ++i) {
+            indexes.emplace((*m_chunks)[i], i);
+        }
+        for (std::size_t i = m_chunks->size(); i-- > 0;) {
+            std::size_t first = firstDependency[i + 1];
+            for (const Chunk *other :
+                 {(*m_chunks)[i]->indentUnlessSplit, (*m_chunks)[i]->outdentWhenSplit}) {
+                if (const auto found = other ? indexes.find(other) : indexes.end();
+                    found != indexes.end()) {
+                    first = std::min(first, found->second);
+                }
+            }
+            firstDependency[i] = first;
+        }
+    }
     for (std::size_t i = 0; i < m_chunks->size(); ++i) {
         Chunk *chunk = (*m_chunks)[i];
-        const bool canDivide =
-            i != 0 && chunk->rule->isHardened() && !chunk->nesting->isNested() && !chunk->isBlock;
+        const bool canDivide = i != 0 && chunk->rule->isHardened() && !chunk->nesting->isNested() &&
+                               !chunk->isBlock && firstDependency[i] >= i;
         if (!canDivide) {
             chunk->canDivide = false;
         }

@@ -102,6 +102,7 @@ public:
 
     void startBlockArgumentNesting() { m_blockArgumentNesting.push_back(currentNesting()); }
     void endBlockArgumentNesting() { m_blockArgumentNesting.pop_back(); }
+    NestingLevel *blockArgumentNesting() const { return m_blockArgumentNesting.back(); }
 
     /// Starts a nested block and returns its builder; its contents are indented unless told.
     ChunkBuilder *startBlock(Chunk *argumentChunk = nullptr, bool indentContents = true,

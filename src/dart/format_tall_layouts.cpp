@@ -178,6 +178,12 @@ void TallWalk::visitTallBlockArgumentList(const ArgumentList &node, int blockInd
     }
     builder->unnest(true);
     Chunk *closing = builder->split(false, false);
+    // The `)` lines up with the call's line, as a block's closing bracket does: below an
+    // operator (a value after `=` or `:`), with the value's first line.
+    if (!closing->isDummy) {
+        closing->nesting = builder->blockArgumentNesting();
+        closing->marksNesting = false;
+    }
     if (commaChunk && commaChunk->droppableCommaAt >= 0 && !closing->isDummy) {
         commaChunk->commaSplit = closing;
     }
@@ -288,6 +294,32 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
     }
     const std::size_t targetStart = builder->chunks().size();
     visit(target);
+    // A section on its own line (a call on a cascaded call, taking a function literal) keeps
+    // a target that splits from the operator's line:
+    //
+    //     _controller =
+    //         VideoPlayerController.networkUrl(
+    //           Uri.parse(url),
+    //         )
+    //         ..initialize().then((_) {
+    //           setState(() {});
+    //         });
+    const bool sectionOwnLine = functionArgument && operatorSplit && !afterSplitTarget && call &&
+                                !call->isCascaded() && versionAtLeast(3, 8);
+    if (sectionOwnLine) {
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = targetStart; i < chunks.size(); ++i) {
+            Rule *targetRule = chunks[i]->rule;
+            if (targetRule == operatorSplit) {
+                continue;
+            }
+            if (builder->splitsHard(targetRule)) {
+                operatorSplit->harden();
+            } else {
+                targetRule->constrainWhenSplit(operatorSplit);
+            }
+        }
+    }
     Rule *operatorAfterSection = nullptr;
     if (afterSplitTarget) {
         const auto &chunks = builder->chunks();
@@ -353,7 +385,9 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
     //     (transitionAnimationController ??
     //           BottomSheet.createAnimationController(this))
     //       ..forward();
-    if (versionAtLeast(3, 8) && isa<ParenthesizedExpression>(target) && !targetSplitsAlone) {
+    // So do those of a target before a section on its own line after an operator.
+    if (versionAtLeast(3, 8) &&
+        ((isa<ParenthesizedExpression>(target) && !targetSplitsAlone) || sectionOwnLine)) {
         const auto &chunks = builder->chunks();
         for (std::size_t i = targetStart; i + 1 < chunks.size(); ++i) {
             if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0) {
@@ -985,14 +1019,28 @@ bool TallWalk::collectionOutgrowsThePage(const Expression *collection) const
     return total + 2 >= m_request.pageWidth;
 }
 
-const Expression *TallWalk::huggedCollectionArgument(const Expression *value)
+const Expression *TallWalk::huggedCollectionArgument(const Expression *value) const
 {
     const ArgumentList *arguments = callArguments(value);
-    if (!arguments || arguments->arguments().size() != 1) {
+    if (!arguments || arguments->arguments().empty()) {
         return nullptr;
     }
-    const Expression *argument = arguments->arguments()[0];
-    return (isa<ListLiteral>(argument) || isa<SetOrMapLiteral>(argument)) ? argument : nullptr;
+    const Expression *argument = arguments->arguments().last();
+    if (!isa<ListLiteral>(argument) && !isa<SetOrMapLiteral>(argument)) {
+        return nullptr;
+    }
+    if (arguments->arguments().size() == 1) {
+        return argument;
+    }
+    if (const auto *call = dyn_cast<MethodInvocation>(value); call && call->target()) {
+        return nullptr;
+    }
+    for (const Expression *other : arguments->arguments()) {
+        if (other != argument && blockFormatOf(other) != BlockFormat::None) {
+            return nullptr;
+        }
+    }
+    return argument;
 }
 
 int TallWalk::tallAssignmentCost(const Expression *value, bool callsAreBlocks) const
@@ -1032,7 +1080,7 @@ const Expression *TallWalk::operatorChainTarget(const Expression *value) const
     }
     const auto callCount = std::count_if(calls.begin(), calls.end(),
                                          [](const Selector &call) { return !call.isProperty(); });
-    if (!lastCallSplitsAlone(calls) && callCount < 2) {
+    if (!lastCallSplitsAlone(calls) && !lastCallTakesBlockFunction(calls) && callCount < 2) {
         return nullptr;
     }
     const ArgumentList *arguments = nullptr;
@@ -1047,6 +1095,17 @@ const Expression *TallWalk::operatorChainTarget(const Expression *value) const
         return nullptr;
     }
     return target;
+}
+
+bool TallWalk::lastCallTakesBlockFunction(const std::vector<Selector> &calls) const
+{
+    const auto *last = calls.empty() ? nullptr : dyn_cast<MethodInvocation>(calls.back().node);
+    if (!last) {
+        return false;
+    }
+    const int index = blockArgumentIndex(last->argumentList()->arguments());
+    return index >= 0 &&
+           blockFormatOf(last->argumentList()->arguments()[index]) == BlockFormat::Function;
 }
 
 bool TallWalk::lastCallSplitsAlone(const std::vector<Selector> &calls) const
@@ -1073,7 +1132,7 @@ void TallWalk::splitTargetAndCallBelowOperator(const Expression *value, std::siz
     std::vector<Rule *> callRules;
     for (std::size_t i = chunks.size(); i > targetEnd; --i) {
         if (chunks[i - 1]->isBlock) {
-            if (lastCallSplitsAlone(calls)) {
+            if (lastCallSplitsAlone(calls) || lastCallTakesBlockFunction(calls)) {
                 callRules.push_back(chunks[i - 1]->rule);
             }
             break;
@@ -1220,14 +1279,26 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
     //       'Use NativePlatform.current!.localeName instead',
     //     );
     const auto *thrown = dyn_cast<ThrowExpression>(value);
+    // So does a chain whose result is called (`a.b.cast<F>().asFunction<G>()()`).
+    const auto *chainCall = dyn_cast<FunctionExpressionInvocation>(value);
+    const bool calledChain = chainCall && isCallChain(chainCall->function());
+    // So does one after `=>`, like the call:
+    //
+    //     (m) => !currentPresenceReferences.contains(
+    //       m.presenceReference,
+    //     ),
+    const bool negatedArrowCall =
+        !callsAreBlocks && versionAtLeast(3, 8) && prefix &&
+        prefix->operator_()->is(TokenKind::Bang) &&
+        (canBlockSplit(prefix->operand(), true) || isCallChain(prefix->operand()));
     const bool headline =
         !block &&
-        (canBlockSplit(value, true) ||
+        (canBlockSplit(value, true) || negatedArrowCall ||
          (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression(), true)) ||
          (versionAtLeast(3, 8) &&
           ((function && !nestedArrow) || isa<ConditionalExpression>(value) ||
            isa<ConditionalExpression>(withoutParentheses(value)) || isa<CascadeExpression>(value) ||
-           isa<AssignmentExpression>(value) || isCallChain(awaitedChain(value)))));
+           isa<AssignmentExpression>(value) || isCallChain(awaitedChain(value)) || calledChain)));
     // From 3.8 a declaration's `=>` body that is a chain on a variable with leading properties
     // rather splits them on the arrow's line than moves below the arrow and splits there:
     //
@@ -1235,30 +1306,44 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
     //         .onAuthStateChange
     //         .firstWhere((state) => state.event != AuthChangeEvent.initialSession)
     //         .then((state) => state.event);
+    //
+    // So does such a chain whose result is called:
+    //
+    //     static void _trampoline(ffi.Pointer<objc.ObjCBlockImpl> block) => block
+    //         .ref
+    //         .target
+    //         .cast<ffi.NativeFunction<ffi.Void Function()>>()
+    //         .asFunction<void Function()>()();
     Rule *arrowRule = nullptr;
+    const Expression *arrowChain = calledChain ? chainCall->function() : value;
     if (!callsAreBlocks && !operatorRule && versionAtLeast(3, 8) &&
-        value == m_declarationArrowBody && isCallChain(value)) {
+        value == m_declarationArrowBody && isCallChain(arrowChain)) {
         std::vector<Selector> selectors;
-        const Expression *target = unwrapTarget(value, selectors);
+        const Expression *target = unwrapTarget(arrowChain, selectors);
         if (isa<SimpleIdentifier>(target) && selectors.size() > 1 && selectors[0].isProperty() &&
             std::any_of(selectors.begin(), selectors.end(),
                         [](const Selector &selector) { return !selector.isProperty(); })) {
             arrowRule = operatorRule = m_arena.rule<ArrowBeforeChainRule>(cost::Normal + 1);
-            m_arrowChain = value;
+            m_arrowChain = arrowChain;
             // The parameters still rather stay whole than the arrow's line keeps the chain.
-            const Node *owner = value->parent() ? value->parent()->parent() : nullptr;
-            const FormalParameterList *parameters = nullptr;
-            if (const auto *method = owner ? dyn_cast<MethodDeclaration>(owner) : nullptr) {
-                parameters = method->parameters();
-            } else if (const auto *function =
-                           owner ? dyn_cast<FunctionExpression>(owner) : nullptr) {
-                parameters = function->parameters();
-            }
-            if (auto list = m_parameterListRules.find(parameters);
-                parameters && list != m_parameterListRules.end()) {
-                list->second->setCost(std::max(list->second->cost(), cost::Normal + 2));
-            }
+            keepParametersWhole(value, cost::Normal + 2);
         }
+    }
+    // So does a call with arguments (no chain) and no block argument: the line rather splits
+    // at the arrow, the arguments then splitting below it, than in the parameters:
+    //
+    //     Reference _canonicalizeChildren(CanonicalizationContext context) =>
+    //         CallWithArguments(
+    //           receiver: receiver != null
+    //               ? context.canonicalizeConstant(receiver!)
+    //               : null,
+    //         );
+    if (!callsAreBlocks && !operatorRule && versionAtLeast(3, 8) &&
+        value == m_declarationArrowBody && !block && canBlockSplit(value, true) &&
+        (isa<InstanceCreationExpression>(value) ||
+         (isa<MethodInvocation>(value) && !isCallChain(value))) &&
+        blockArgumentIndex(callArguments(value)->arguments()) < 0) {
+        keepParametersWhole(value, cost::Normal + 2, 0);
     }
     const Chunk *operatorSplit = tallAssignedValue(value, block, headline, callsAreBlocks, marker,
                                                    blockTypeTest, operatorRule);
@@ -1267,8 +1352,68 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
             arrowRule->addConstraint(ArrowBeforeChainRule::ChainWhole, rule, Rule::Unsplit);
         }
         m_arrowChain = nullptr;
+        // The arguments of the chain's called result split only below the arrow; on the
+        // arrow's line the type arguments before them split instead:
+        //
+        //     ) => block.ref.target
+        //         .cast<NativeFunction<Int32 Function(Int32, Int32)>>()
+        //         .asFunction<
+        //           int Function(ffi.Pointer<ffi.Void>, int, int, int, int)
+        //         >()(arg0, arg1, arg2, arg3, arg4);
+        if (calledChain && !chainCall->argumentList()->arguments().empty()) {
+            const auto &chunks = builder->chunks();
+            for (std::size_t i = chunks.size(); i > 0; --i) {
+                if (chunks[i - 1]->isBlock) {
+                    Rule *arguments = chunks[i - 1]->rule;
+                    if (arguments->isHardened()) {
+                        arrowRule->requireSplit();
+                    } else if (arguments != arrowRule) {
+                        arguments->addRangeConstraint(1, INT_MAX, arrowRule, Rule::MustSplit);
+                    }
+                    break;
+                }
+            }
+        }
     }
     return operatorSplit;
+}
+
+void TallWalk::keepParametersWhole(const Expression *body, int splitCost, int returnTypeExtra)
+{
+    const Node *owner = body->parent() ? body->parent()->parent() : nullptr;
+    const FormalParameterList *parameters = nullptr;
+    const TypeAnnotation *returnType = nullptr;
+    if (const auto *method = owner ? dyn_cast<MethodDeclaration>(owner) : nullptr) {
+        parameters = method->parameters();
+        returnType = method->returnType();
+    } else if (const auto *constructor =
+                   owner ? dyn_cast<ConstructorDeclaration>(owner) : nullptr) {
+        parameters = constructor->parameters();
+    } else if (const auto *function = owner ? dyn_cast<FunctionExpression>(owner) : nullptr) {
+        parameters = function->parameters();
+        if (const auto *declaration =
+                function->parent() ? dyn_cast<FunctionDeclaration>(function->parent()) : nullptr) {
+            returnType = declaration->returnType();
+        }
+    }
+    const auto list = m_parameterListRules.find(parameters);
+    if (!parameters || list == m_parameterListRules.end()) {
+        return;
+    }
+    list->second->setCost(std::max(list->second->cost(), splitCost));
+    // A split after the return type stays dearer than one in the parameters (by
+    // `returnTypeExtra`):
+    //
+    //     static ffi.Pointer<objc.ObjCObjectImpl> _trampoline(
+    //       ffi.Pointer<objc.ObjCBlockImpl> block,
+    //     ) => block.ref.target
+    //         .cast<ffi.NativeFunction<ffi.Pointer<objc.ObjCObjectImpl> Function()>>()
+    //         .asFunction<ffi.Pointer<objc.ObjCObjectImpl> Function()>()();
+    if (const auto type = m_returnTypeRules.find(returnType);
+        returnType && type != m_returnTypeRules.end()) {
+        type->second->setCost(
+            std::max(type->second->cost(), list->second->cost() + returnTypeExtra));
+    }
 }
 
 void TallWalk::tallAssignedValue(const DartPattern *value)
@@ -1281,6 +1426,7 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
                                          bool blockTypeTest, Rule *operatorRule)
 {
     const auto *expression = dyn_cast<Expression>(value);
+    const Chunk *conditionalOutdentSplit = std::exchange(m_conditionalOutdentSplit, nullptr);
     int splitCost = expression ? tallAssignmentCost(expression, callsAreBlocks)
                                : (block ? cost::AssignBlockTall : cost::Assign);
     if (blockTypeTest && callsAreBlocks) {
@@ -1337,6 +1483,11 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
         }
     }
     Chunk *operatorSplit = split();
+    if (const auto *literal = dyn_cast<FunctionExpression>(value);
+        literal && value == m_declarationArrowBody && operatorRule && operatorRule->isHardened() &&
+        isa<ExpressionFunctionBody>(literal->body())) {
+        m_curriedArrow = {literal, operatorSplit};
+    }
     if (blockTypeTest) {
         m_blockTypeTestValue = {value, builder->rule()};
     }
@@ -1375,6 +1526,14 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
         } else if (const Expression *chain = awaitedChain(expression); isCallChain(chain)) {
             std::vector<Selector> calls;
             headlineTarget = unwrapTarget(chain, calls);
+        } else if (const auto *invocation = dyn_cast<FunctionExpressionInvocation>(expression);
+                   invocation && isa<ParenthesizedExpression>(invocation->function())) {
+            // So does the callee in parentheses of a function call:
+            //
+            //     void _trampoline(ffi.Pointer<objc.ObjCBlockImpl> block) =>
+            //         (objc.getBlockClosure(block)
+            //             as void Function(ffi.Pointer<objc.ObjCObjectImpl>))(block);
+            headlineTarget = invocation->function();
         }
         // A line comment after the target splits it from the operator's line.
         if (headlineTarget && hasHangingLineComment(nextToken(headlineTarget->endToken()))) {
@@ -1430,9 +1589,21 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     } else if (block || headline) {
         builder->endRule();
     }
-    // In a conditional's branch a function literal's blocks indent from the branch's line.
-    const bool inBranch =
-        !callsAreBlocks && !m_branchBuilders.empty() && m_branchBuilders.back() == builder;
+    // In a conditional's branch a function literal's blocks indent from the branch's line, and
+    // so do the blocks of an assignment's value when the assignment is the branch:
+    //
+    //     useVariants
+    //         ? sendStret(pointer, selector, argument)
+    //         : pointer.ref = send(
+    //             selector,
+    //             argument,
+    //           );
+    const Node *assignment = value->parent();
+    const bool branchAssignment = versionAtLeast(3, 8) && assignment &&
+                                  isa<AssignmentExpression>(assignment) && assignment->parent() &&
+                                  isa<ConditionalExpression>(assignment->parent());
+    const bool inBranch = (!callsAreBlocks || branchAssignment) && !m_branchBuilders.empty() &&
+                          m_branchBuilders.back() == builder;
     if (!inBranch) {
         builder->startBlockArgumentNesting();
     }
@@ -1496,7 +1667,14 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     if (headlineTarget) {
         const auto &chunks = builder->chunks();
         for (std::size_t i = firstChunk; i < targetEnd; ++i) {
-            if (chunks[i]->rule != assignRule && !chunks[i]->rule->isHardened()) {
+            if (chunks[i]->rule == assignRule) {
+                continue;
+            }
+            // A target that always splits (a cascade of several sections in parentheses,
+            // adjacent strings) never stays on the operator's line.
+            if (chunks[i]->rule->isHardened()) {
+                assignRule->harden();
+            } else {
                 chunks[i]->rule->constrainWhenSplit(assignRule);
             }
         }
@@ -1542,7 +1720,8 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
                     conditionBlocks.end()) {
                 continue;
             }
-            chunks[i]->outdentWhenSplit = operatorSplit;
+            chunks[i]->outdentWhenSplit =
+                conditionalOutdentSplit ? conditionalOutdentSplit : operatorSplit;
             chunks[i]->outdent = indent::Expression;
         }
     }
@@ -1557,8 +1736,17 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
             //         isLinux ||
             //         // Not yet on macOS.
             //         isMacOS,
-            if (chunks[i]->indentUnlessSplit || chunks[i]->extraIndent != 0 ||
+            if (chunks[i]->indentUnlessSplit ||
                 (chunks[i]->rule->isHardened() && !commentsLineUp)) {
+                continue;
+            }
+            // A line with an indentation of its own (a nested conditional's in an operand's
+            // branch) lines up by as much.
+            if (chunks[i]->extraIndent != 0) {
+                if (!chunks[i]->outdentWhenSplit) {
+                    chunks[i]->outdentWhenSplit = operatorSplit;
+                    chunks[i]->outdent = indent::Expression;
+                }
                 continue;
             }
             chunks[i]->indentUnlessSplit = operatorSplit;
@@ -1630,6 +1818,41 @@ bool TallWalk::targetSplitsAlone(const Expression *target) const
         return false;
     }
     return !(versionAtLeast(3, 13) && hasSingleElement(target));
+}
+
+int TallWalk::blockCallsCost(const CallChain &chain) const
+{
+    // A collection in the last call rather stays whole than splits like a block while a
+    // target that may split alone can split instead:
+    //
+    //     check(
+    //       deepCollectionEquals(l, l),
+    //     ).isNotNull().deepEquals(['exceeds the depth limit of 1000']);
+    if (!chain.targetSplitsAlone || chain.targetRatherKeepsTogether ||
+        chain.blockCalls.size() != 1) {
+        return 0;
+    }
+    const auto *call = dyn_cast<MethodInvocation>(chain.blockCalls[0].node);
+    if (!call) {
+        return 0;
+    }
+    const auto arguments = call->argumentList()->arguments();
+    const int index = blockArgumentIndex(arguments);
+    return index >= 0 && blockFormatOf(arguments[index]) == BlockFormat::Collection
+               ? cost::Normal + 1
+               : 0;
+}
+
+bool TallWalk::targetRatherKeepsTogether(const Expression *target) const
+{
+    // From 3.13 a target with one argument or element rather splits the chain, but splits
+    // itself where the chain's split would leave it too long:
+    //
+    //     final libraries = (await Future.wait(
+    //       sources.where((s) => s.package != r'$sdk').map(readLibrary),
+    //     )).where((l) => l.isImportable);
+    return versionAtLeast(3, 13) && hasSingleElement(target) && canBlockSplit(target, true) &&
+           !isMultilineString(target);
 }
 
 void TallWalk::writeTallCallChain(CallChain &chain, bool splitOnTarget)
@@ -1806,7 +2029,9 @@ void TallWalk::returnTypeThenName(const TypeAnnotation *returnType)
 {
     // The name starts its own line, where the return type did, whenever the return type
     // splits.
-    builder->startLazyRule(m_arena.rule<Rule>(cost::Normal));
+    Rule *rule = m_arena.rule<Rule>(cost::Normal);
+    m_returnTypeRules[returnType] = rule;
+    builder->startLazyRule(rule);
     visit(returnType);
     builder->split(false, true);
     builder->endRule();

@@ -199,6 +199,20 @@ void TallWalk::visitWhileStatement(const WhileStatement &node)
     visitLoopBody(body, bodyRule);
 }
 
+namespace {
+
+bool nestsUnder(const NestingLevel *level, const NestingLevel *ancestor)
+{
+    for (; level; level = level->parent) {
+        if (level == ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 // A chain of conditionals in else branches is written flat, every `?` and `:` at one
 // indentation; nested conditionals split. From 3.8 a branch's own lines indent past its `?` or
 // `:`.
@@ -240,9 +254,12 @@ void TallWalk::visitConditionalExpression(const ConditionalExpression &node)
             }
         }
     }
+    const NestingLevel *branchNesting = nullptr;
     if (branchIndent) {
         builder->nestExpression(indent::Block, true);
         builder->startBlockArgumentNesting();
+        branchNesting = builder->blockArgumentNesting();
+        m_operandNestings.insert(branchNesting);
         builder->unnest();
     }
     builder->startSpan();
@@ -276,6 +293,14 @@ void TallWalk::visitConditionalExpression(const ConditionalExpression &node)
             // call of a chain) indents like the rest of the branch.
             const auto &chunks = builder->chunks();
             for (std::size_t i = first; i < chunks.size(); ++i) {
+                // A block whose brackets follow an operand's nesting (an operator's operand,
+                // a nested conditional) does not hang from the branch's line: it indents
+                // with the rest of the branch.
+                if (chunks[i]->isBlock && m_operandNestings.count(chunks[i]->nesting) &&
+                    !nestsUnder(chunks[i]->nesting, branchNesting)) {
+                    chunks[i]->extraIndent += indent::Block;
+                    continue;
+                }
                 if (!chunks[i]->isBlock ||
                     (cascadeBlock && !chunks[i]->argument && !chunks[i]->children.empty())) {
                     cascadeBlock = cascadeBlock && !chunks[i]->isBlock;
@@ -344,7 +369,22 @@ void TallWalk::forEachIn(const Token *inKeyword, const Expression *iterable)
     const Chunk *inSplit = split();
     token(inKeyword);
     space();
-    const bool block = canBlockSplit(iterable, true);
+    // From 3.8 so does a collection followed by properties:
+    //
+    //     for (var item in {
+    //       'host.xz:path/to/repo.git/': 'ssh://host.xz/path/to/repo.git/',
+    //     }.entries) {
+    const Expression *collection = iterable;
+    while (const auto *access = dyn_cast<PropertyAccess>(collection)) {
+        if (!access->target() || access->isCascaded()) {
+            break;
+        }
+        collection = access->target();
+    }
+    const bool block = canBlockSplit(iterable, true) ||
+                       (versionAtLeast(3, 8) && collection != iterable &&
+                        (isa<ListLiteral>(collection) || isa<SetOrMapLiteral>(collection)) &&
+                        blockFormatOf(collection) != BlockFormat::None);
     // From 3.8 an iterable that can split like a block rather does so than moves below the
     // loop variable:
     //
@@ -410,7 +450,8 @@ void TallWalk::visitExpressionFunctionBody(const ExpressionFunctionBody &node)
     }
     const auto *interpolation = dyn_cast<StringInterpolation>(node.expression());
     const bool declaration =
-        owner && (isa<MethodDeclaration>(owner) || isa<FunctionDeclaration>(owner));
+        owner && (isa<MethodDeclaration>(owner) || isa<FunctionDeclaration>(owner) ||
+                  isa<ConstructorDeclaration>(owner));
     const bool stringOnItsLine =
         versionAtLeast(3, 8) && isMultilineString(node.expression()) && owner &&
         (declaration ? interpolation && lineBreakAfterInterpolation(interpolation)
@@ -422,6 +463,17 @@ void TallWalk::visitExpressionFunctionBody(const ExpressionFunctionBody &node)
     const auto *function = dyn_cast<FunctionExpression>(node.expression());
     const bool curried =
         versionAtLeast(3, 8) && function && isa<ExpressionFunctionBody>(function->body());
+    // A conditional body of a function literal that is itself a declaration's `=>` body
+    // lines its `?` and `:` up with the literal, on the line after the first `=>`:
+    //
+    //     Handler _checkToken(Handler innerHandler) =>
+    //         (request) => request.url.queryParameters['token'] == token
+    //         ? innerHandler(request)
+    //         : Response.forbidden('');
+    if (m_curriedArrow.first && m_curriedArrow.first == node.parent() &&
+        isa<ConditionalExpression>(node.expression())) {
+        m_conditionalOutdentSplit = m_curriedArrow.second;
+    }
     const Expression *outerBody =
         std::exchange(m_declarationArrowBody, declaration ? node.expression() : nullptr);
     tallAssignedValue(node.expression(), false, nullptr,
@@ -584,6 +636,7 @@ void TallWalk::typeTest(const Node *expression, const Token *keyword, const Toke
     builder->nestExpression();
     Rule *rule = builder->startLazyRule(m_arena.rule<Rule>());
     builder->startBlockArgumentNesting();
+    m_operandNestings.insert(builder->blockArgumentNesting());
     visit(expression);
     // Up to 3.12 an operand holding a multi-line string (a call's argument) ends its line:
     //
@@ -758,7 +811,10 @@ void TallWalk::separatorBetweenTypeAndVariable(const TypeAnnotation *type, bool 
     if (isSolo) {
         soloUnnestedSplit();
     } else {
-        builder->split(false, true);
+        Chunk *split = builder->split(false, true);
+        if (m_nestedParameterType == type && !split->isDummy) {
+            split->nesting = builder->blockArgumentNesting();
+        }
     }
 }
 
@@ -792,15 +848,36 @@ void TallWalk::visitDefaultFormalParameter(const DefaultFormalParameter &node)
 {
     // Up to 3.12 the line splits after the `=` of a function-typed parameter whose parameters
     // split, unless the value splits like a block, and the whole parameter then indents.
+    // So does a parameter whose type is a function type:
+    //
+    //     String Function(
+    //           String methodName,
+    //         )
+    //         onCreateApiCall =
+    //         _createFlutterApiMethodCall,
     const auto *function = dyn_cast<FunctionTypedFormalParameter>(node.parameter());
-    if (!versionAtLeast(3, 13) && node.separator() && function && function->metadata().empty() &&
+    const FormalParameterList *functionParameters = function ? function->parameters() : nullptr;
+    bool noMetadata = function && function->metadata().empty();
+    if (const auto *simple = dyn_cast<SimpleFormalParameter>(node.parameter())) {
+        if (const auto *type =
+                simple->type() ? dyn_cast<GenericFunctionType>(simple->type()) : nullptr) {
+            // (After comments the parameter starts its own line, not indented.)
+            functionParameters = type->parameters();
+            noMetadata = simple->metadata().empty() && node.beginToken()->commentCount == 0;
+        }
+    }
+    if (!versionAtLeast(3, 13) && node.separator() && functionParameters && noMetadata &&
         !canBlockSplit(node.defaultValue(), true)) {
         builder->nestExpression(indent::Expression, true);
         builder->startBlockArgumentNesting();
-        visit(function);
+        const auto *simple = dyn_cast<SimpleFormalParameter>(node.parameter());
+        const TypeAnnotation *outerType =
+            std::exchange(m_nestedParameterType, simple ? simple->type() : nullptr);
+        visit(node.parameter());
+        m_nestedParameterType = outerType;
         builder->endBlockArgumentNesting();
         Rule *rule = m_arena.rule<Rule>(assignmentCost(node.defaultValue()));
-        auto list = m_parameterListRules.find(function->parameters());
+        auto list = m_parameterListRules.find(functionParameters);
         if (list != m_parameterListRules.end()) {
             list->second->constrainWhenSplit(rule);
         }

@@ -27,6 +27,8 @@ public:
     /// A doc comment after an annotation stays right below it.
     void annotationEnded(const Annotation &annotation) override;
     bool targetSplitsAlone(const Expression *target) const override;
+    bool targetRatherKeepsTogether(const Expression *target) const override;
+    int blockCallsCost(const CallChain &chain) const override;
     bool isChainOnBlock(const Expression *expression) const override;
     void classClauses(const ClassDeclaration &node) override;
     void mixinClauses(const MixinDeclaration &node) override;
@@ -72,7 +74,15 @@ public:
     void chainWritten(const CallChain &chain) override;
     /// The chain after a declaration's `=>` whose rules are being looked for, and its rules.
     const Expression *m_arrowChain = nullptr;
+    /// A parameter's function type whose split before the name indents with the parameter
+    /// (up to 3.12, before a default value).
+    const TypeAnnotation *m_nestedParameterType = nullptr;
     std::vector<Rule *> m_arrowChainRules;
+    /// The rule of the split between each return type and its function's name.
+    std::unordered_map<const TypeAnnotation *, Rule *> m_returnTypeRules;
+    /// Makes a split in the parameters of the function whose `=>` body is `body` cost at least
+    /// `splitCost`, and one after its return type `returnTypeExtra` more.
+    void keepParametersWhole(const Expression *body, int splitCost, int returnTypeExtra = 1);
     void splitBeforeHangingCall(Rule *blockCallRule) override;
     void commentBeforeChainEnd(CallChain &chain) override;
     bool lastCallEndsChainRule(const CallChain &chain) const override
@@ -309,6 +319,9 @@ private:
                                                 Rule *operatorRule);
     /// Whether the last of a chain's calls has arguments that are no block argument.
     bool lastCallSplitsAlone(const std::vector<Selector> &calls) const;
+    /// Whether the last of a chain's calls takes a function literal with a block body as its
+    /// block argument.
+    bool lastCallTakesBlockFunction(const std::vector<Selector> &calls) const;
 
     /// The value after `=` or `=>` in the tall style. A block-like value splits inside before
     /// the line splits after the operator; any other value that splits inside splits there too.
@@ -346,7 +359,10 @@ private:
     /// A call with one argument, or a collection or record with one element, looking through
     /// parentheses, `await` and postfix operators.
     static bool hasSingleElement(const Expression *expression);
-    static const Expression *huggedCollectionArgument(const Expression *value);
+    /// The collection that a call after an operator may keep beside its `(`: its one
+    /// argument, or its last one after arguments that are no blocks when the call is no
+    /// chain's (a chain's call rather splits its arguments: its target splits first).
+    const Expression *huggedCollectionArgument(const Expression *value) const;
     static const ArgumentList *callArguments(const Expression *value);
     bool collectionOutgrowsThePage(const Expression *collection) const;
     bool hugsLongCollection(const Expression *value, bool callsAreBlocks) const;

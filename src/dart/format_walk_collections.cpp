@@ -315,6 +315,11 @@ bool FormatWalker::canBlockSplit(const DartPattern *pattern) const
 
 bool FormatWalker::canBlockSplit(const Expression *expression, bool calls) const
 {
+    // From 3.8 not a chain on adjacent strings: the strings split first.
+    if (const auto *call = dyn_cast<MethodInvocation>(expression);
+        call && call->target() && isa<AdjacentStrings>(call->target()) && versionAtLeast(3, 8)) {
+        return false;
+    }
     if (blockFormatOf(expression) != BlockFormat::None) {
         return true;
     }
@@ -399,6 +404,9 @@ bool FormatWalker::canBlockSplit(const Expression *expression, bool calls) const
             } else if (const auto *index = dyn_cast<IndexExpression>(inner);
                        index && index->target() && !index->isCascaded()) {
                 inner = index->target();
+            } else if (const auto *bang = dyn_cast<PostfixExpression>(inner);
+                       bang && bang->operator_()->is(TokenKind::Bang)) {
+                inner = bang->operand();
             } else {
                 break;
             }
@@ -412,14 +420,23 @@ bool FormatWalker::canBlockSplit(const Expression *expression, bool calls) const
             (isa<ListLiteral>(inner) || isa<SetOrMapLiteral>(inner))) {
             return blockFormatOf(inner) != BlockFormat::None;
         }
+        bool awaited = false;
         if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(inner)) {
             const auto *await = dyn_cast<AwaitExpression>(parenthesized->expression());
             if (await && isa<MethodInvocation>(await->expression())) {
                 inner = await->expression();
+                awaited = true;
             }
         }
+        // An awaited call in parentheses may be a method's on a variable too, and `!` may
+        // come between the selectors:
+        //
+        //     final etag = (await serve.fetch(
+        //       'a.txt',
+        //     )).headers[HttpHeaders.etagHeader]!.single;
         const auto *function = dyn_cast<MethodInvocation>(inner);
-        if ((function && (!function->target() || looksLikeStaticCall(function))) ||
+        if ((function && (!function->target() || looksLikeStaticCall(function) ||
+                          (awaited && isa<SimpleIdentifier>(function->target())))) ||
             isa<InstanceCreationExpression>(inner)) {
             expression = inner;
         }
@@ -936,7 +953,8 @@ int FormatWalker::chainSplitCost(const CallChain &chain) const
             break;
         }
     }
-    return cost::Normal + (argumentListOf(target) ? 2 : 1) + targetSplitCost(chain);
+    const int cost = cost::Normal + (argumentListOf(target) ? 2 : 1);
+    return chain.targetRatherKeepsTogether ? cost : cost + targetSplitCost(chain);
 }
 
 void FormatWalker::chainEnableRule(CallChain &chain, bool lazy)
@@ -985,6 +1003,9 @@ void FormatWalker::writeCallChain(CallChain &chain)
     builder->nestExpression();
     builder->startSpan();
     chain.targetSplitsAlone = targetSplitsAlone(chain.target);
+    if (!chain.targetSplitsAlone && targetRatherKeepsTogether(chain.target)) {
+        chain.targetSplitsAlone = chain.targetRatherKeepsTogether = true;
+    }
     const bool splitOnTarget = !chain.targetSplitsAlone && forcesSplit(chain.target);
     writeTargetAndSelectors(chain, splitOnTarget);
 }
@@ -1025,6 +1046,7 @@ void FormatWalker::writeChainCalls(CallChain &chain)
         chain.calls.size() > 1 || (chain.calls.size() == 1 && loneCallBlocksNest());
     if (blockNesting) {
         builder->startBlockArgumentNesting();
+        m_operandNestings.insert(builder->blockArgumentNesting());
     }
     for (const Selector &call : chain.calls) {
         chainEnableRule(chain);
@@ -1045,8 +1067,25 @@ void FormatWalker::writeChainCalls(CallChain &chain)
         indentTargetBlocks(chain, zeroSplit());
         chainDisableRule(chain);
         Rule *blockCallRule = chain.rule;
+        const int blockCost = blockCallsCost(chain);
+        if (blockCost > 0) {
+            builder->startSpan(blockCost);
+        }
+        // In the tall style a block call's closing bracket lines up with the call's own line,
+        // which the chain's split may indent (in a conditional's branch, blocks hang from the
+        // branch's line).
+        const bool nestBlockCalls = versionAtLeast(3, 7) && loneCallBlocksNest();
+        if (nestBlockCalls) {
+            builder->startBlockArgumentNesting();
+        }
         for (const Selector &blockCall : chain.blockCalls) {
             writeSelector(chain, blockCall);
+        }
+        if (nestBlockCalls) {
+            builder->endBlockArgumentNesting();
+        }
+        if (blockCost > 0) {
+            builder->endSpan();
         }
         if (chain.hangingCall) {
             if (blockCallRule) {
@@ -1066,7 +1105,9 @@ void FormatWalker::writeChainCalls(CallChain &chain)
 void FormatWalker::visitChainTarget(CallChain &chain)
 {
     chain.targetBegin = builder->chunks().size();
-    const int splitCost = targetSplitCost(chain);
+    // A target that rather keeps together splits dearer than the chain does.
+    const int splitCost =
+        chain.targetRatherKeepsTogether ? chainSplitCost(chain) : targetSplitCost(chain);
     if (splitCost > 0) {
         builder->startSpan(splitCost);
     }

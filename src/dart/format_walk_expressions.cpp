@@ -46,6 +46,9 @@ bool FormatWalker::adjacentStringsNest(const AdjacentStrings &node, bool valuesU
     } else if (const auto *entry = dyn_cast<MapLiteralEntry>(parent);
                valuesUnnested && entry && entry->value() == &node) {
         shouldNest = false;
+    } else if (valuesUnnested && isa<ConstructorFieldInitializer>(parent)) {
+        // A field's initializer lines its strings up, as a variable's does.
+        shouldNest = false;
     }
     return shouldNest;
 }
@@ -201,6 +204,7 @@ void FormatWalker::visitBinary(const Node *node, Precedence precedence, bool nes
     }
     builder->startLazyRule();
     builder->startBlockArgumentNesting();
+    m_operandNestings.insert(builder->blockArgumentNesting());
     const NodeKind kind = node->kind();
     std::function<void(const Node *)> traverse = [&](const Node *e) {
         if (e->kind() != kind) {

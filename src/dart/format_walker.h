@@ -1118,6 +1118,8 @@ public:
         bool spanEnded = false;
         /// The target may split without the chain (tall style).
         bool targetSplitsAlone = false;
+        /// The target splits alone only when splitting the chain instead would not do.
+        bool targetRatherKeepsTogether = false;
         /// The chunks of the target, whose blocks indent with the chain when it splits (tall
         /// style).
         std::size_t targetBegin = 0;
@@ -1156,6 +1158,11 @@ public:
     /// From 3.13 a target with one argument or element rather keeps together.
     /// The short style never splits a target alone.
     virtual bool targetSplitsAlone(const Expression *target) const = 0;
+    /// Whether a target that does not split alone may still do so, dearer than the chain's
+    /// split, when the chain's split alone would not make its lines fit.
+    virtual bool targetRatherKeepsTogether(const Expression *) const { return false; }
+    /// The extra cost of splitting the block calls of a chain (tall style).
+    virtual int blockCallsCost(const CallChain &) const { return 0; }
 
     /// A chain of calls without block arguments on a target that splits like a block, which a
     /// cascade section may follow on the target's last line (tall style).
@@ -1276,6 +1283,12 @@ protected:
     std::pair<const Expression *, Rule *> m_chainOnBlockOperator;
     /// The next value written is a function declaration's `=>` body (tall style).
     const Expression *m_declarationArrowBody = nullptr;
+    /// A function literal that is a declaration's `=>` body on its own line, and the split
+    /// after that `=>` (tall style from 3.8).
+    std::pair<const Expression *, const Chunk *> m_curriedArrow{nullptr, nullptr};
+    /// The split whose break outdents the next assigned conditional's lines, instead of the
+    /// split after its own operator.
+    const Chunk *m_conditionalOutdentSplit = nullptr;
     std::size_t m_operatorChainTargetEnd = 0;
     /// The next function literal written follows `=` or `:` whose rule it ends before its body
     /// (tall style from 3.8).
@@ -1308,6 +1321,10 @@ protected:
     bool m_blocksMarkNesting = false;
     /// The split chunks before the `?` and `:` of conditionals whose branches indent.
     std::unordered_set<const Chunk *> m_branchOperatorChunks;
+    /// The nesting that the blocks of an operator's operands (a binary operator, `as`, a
+    /// nested conditional's branch) follow: inside a conditional's branch, such blocks indent
+    /// with the branch's lines rather than hang from its start.
+    std::unordered_set<const NestingLevel *> m_operandNestings;
     /// The blocks in the condition of an assigned conditional (see `m_headlineConditional`).
     std::vector<Chunk *> m_conditionBlocks;
     /// A type test with a block-like operand written as an assigned value, and the rule of the

@@ -68,6 +68,41 @@ INSTANTIATE_TEST_SUITE_P(
              "void main() {\r\n  print(1);\r\n}\r\n"},
         Case{"firstLineEndingDecides", "var a = 1;\r\nvar b = 2;\nvar c = 3;\n",
              "var a = 1;\r\nvar b = 2;\r\nvar c = 3;\r\n"},
+        // A chain after `=` whose target's arguments split and whose last call takes a block
+        // function literal moves below the `=` (from 3.8); one whose target stays whole does not.
+        Case{"tallChainTargetAndBlockFunctionCallMoveBelowAssignment",
+             "// @dart=3.10\nFuture<void> f() async {\n"
+             "  final process = await Process.start(executable, arguments, runInShell: true, worki"
+             "ngDirectory: directory).then((process) {\n"
+             "    return process;\n  });\n  final other = await Process.start(executable, argument"
+             "s).then((process) {\n    return process;\n"
+             "  });\n}\n",
+             "// @dart=3.10\nFuture<void> f() async {\n"
+             "  final process =\n      await Process.start(\n"
+             "        executable,\n        arguments,\n"
+             "        runInShell: true,\n        workingDirectory: directory,\n"
+             "      ).then((process) {\n        return process;\n"
+             "      });\n  final other = await Process.start(executable, arguments).then((process)"
+             " {\n    return process;\n  });\n}\n"},
+        // A declaration's `=>` body that is one call without a block argument rather splits at
+        // the arrow, its arguments splitting below it, than in parameters that fit (from 3.8);
+        // so does a factory constructor's.
+        Case{"tallArrowBodyCallSplitsAtArrowBeforeParameters",
+             "// @dart=3.10\nclass C {\n  Reference canonicalizeChildren(CanonicalizationContext c"
+             "ontext) => CallTearoff(loadingUnit: context.canonicalizeLoadingUnit(loadingUnit), re"
+             "ceiver: receiver != null ? context.canonicalizeConstant(receiver!) : null);\n"
+             "  factory ApiFunctionType.fromJson(Map<String, dynamic> json) => ApiFunctionType(ret"
+             "urnType: ApiType.fromJson(json['returnType'] as Map<String, dynamic>), isNullable: j"
+             "son['isNullable'] as bool? ?? false);\n}\n",
+             "// @dart=3.10\nclass C {\n  Reference canonicalizeChildren(CanonicalizationContext c"
+             "ontext) =>\n      CallTearoff(\n        loadingUnit: context.canonicalizeLoadingUnit"
+             "(loadingUnit),\n        receiver: receiver != null\n"
+             "            ? context.canonicalizeConstant(receiver!)\n"
+             "            : null,\n      );\n  factory ApiFunctionType.fromJson(Map<String, dynami"
+             "c> json) =>\n      ApiFunctionType(\n        returnType: ApiType.fromJson(\n"
+             "          json['returnType'] as Map<String, dynamic>,\n"
+             "        ),\n        isNullable: json['isNullable'] as bool? ?? false,\n"
+             "      );\n}\n"},
         Case{"atMostOneBlankLineBetweenMembers", "class A {\n  int a = 1;\n\n\n\n  int b = 2;\n}\n",
              "class A {\n  int a = 1;\n\n  int b = 2;\n}\n"},
         Case{"commentsKept", "// head\nvar a = 1; // tail\n/* block */ var b = 2;\n",
@@ -437,6 +472,53 @@ INSTANTIATE_TEST_SUITE_P(
              "      .whereType<VariableDeclarationStatement>()\n      .where((e) {\n"
              "        return e != null;\n      })\n      .firstOrNull;\n"
              "  var x = things.map((element) {\n    return element;\n  }).toList();\n}\n"},
+        // The conditional body of a function literal that is a declaration's `=>` body on
+        // its own line lines its `?` and `:` up with the literal.
+        Case{"tallConditionalOfCurriedArrowLinesUpWithTheLiteral",
+             "// @dart=3.11\nHandler checkToken(Handler innerHandler) => (request) => request.u"
+             "rl.queryParameters['token'] == token ? innerHandler(request) : forbidden('');\n",
+             "// @dart=3.11\nHandler checkToken(Handler innerHandler) =>\n"
+             "    (request) => request.url.queryParameters['token'] == token\n"
+             "    ? innerHandler(request)\n    : forbidden('');\n"},
+        // Adjacent strings as a field initializer's value line up, as a variable's do.
+        Case{"tallAdjacentStringsOfFieldInitializerLineUp",
+             "// @dart=3.10\nclass C {\n  C(this.prefix) : path = '$prefix.' '${suffix(langua"
+             "geVersionComment, enabledExperiments)}', super();\n}\n",
+             "// @dart=3.10\nclass C {\n  C(this.prefix)\n    : path =\n          '$prefix.'\n"
+             "          '${suffix(languageVersionComment, enabledExperiments)}',\n"
+             "      super();\n}\n"},
+        // An awaited method call on a variable in parentheses, followed by selectors with a
+        // `!` among them, splits its arguments on the `=` line like a block.
+        Case{"tallAwaitedMethodCallInParenthesesSplitsLikeABlock",
+             "// @dart=3.11\nvoid f() async {\n  final etag = (await serve.fetch('a.txt')).hea"
+             "ders[HttpHeaders.etagHeader]!.single;\n}\n",
+             "// @dart=3.11\nvoid f() async {\n  final etag = (await serve.fetch(\n"
+             "    'a.txt',\n  )).headers[HttpHeaders.etagHeader]!.single;\n}\n"},
+        // From 3.13 a one-argument target rather keeps together than splits, but splits
+        // alone when the chain's split would still leave it too long.
+        Case{"tallOneArgumentTargetTooLongForItsLineSplitsAlone",
+             "// @dart=3.13\nvoid f() async {\n  final libraries = (await Future.wait(sources.w"
+             "here((s) => s.package != r'$sdk').map(readLibrary))).where((l) => l.isImportable)"
+             ";\n}\n",
+             "// @dart=3.13\nvoid f() async {\n  final libraries = (await Future.wait(\n"
+             "    sources.where((s) => s.package != r'$sdk').map(readLibrary),\n"
+             "  )).where((l) => l.isImportable);\n}\n"},
+        // A chain's target that may split alone splits rather than a collection in the last
+        // call splits like a block.
+        Case{"tallTargetSplitsBeforeCollectionOfLastCall",
+             "// @dart=3.11\nvoid f() {\n  check(deepCollectionEquals(l, l)).isNotNull().deep"
+             "Equals(['exceeds the depth limit of 1000']);\n}\n",
+             "// @dart=3.11\nvoid f() {\n  check(\n    deepCollectionEquals(l, l),\n"
+             "  ).isNotNull().deepEquals(['exceeds the depth limit of 1000']);\n}\n"},
+        // A chain on a cascade of several sections in parentheses, which always splits,
+        // moves below `=`.
+        Case{"tallChainOnSplitCascadeMovesBelowAssignment",
+             "// @dart=3.9\nvoid f() {\n  var errString = (StringBuffer()..writeAll(['Error ', "
+             "e, '>'])..write(extraction.reportErrorLocation(node))).toString();\n}\n",
+             "// @dart=3.9\nvoid f() {\n  var errString =\n      (StringBuffer()\n"
+             "            ..writeAll(['Error ', e, '>'])\n"
+             "            ..write(extraction.reportErrorLocation(node)))\n"
+             "          .toString();\n}\n"},
         // A named constructor of a generic class is one call, not a chain.
         Case{"tallGenericNamedConstructorIsNoChain",
              "// @dart=3.7\nvoid f() {\n  g(\n    contentChanges: [\n      lsp.Either2<"
@@ -1290,6 +1372,465 @@ INSTANTIATE_TEST_SUITE_P(
              "      .where((device) => device.kind == videoInput)\n"
              "      /// Not supported on Internet Explorer.\n"
              "      .where((device) => device.deviceId.isNotEmpty);\n}\n"},
+        // In a conditional's branch, a block inside an operand (of an operator, `as`, a chain
+        // of calls, a nested conditional) indents with the branch's lines.
+        Case{"tallBlockInConditionalBranchOperandIndentsWithBranch",
+             "// @dart=3.12\n"
+             "void f() {\n"
+             "  height = isPortrait\n"
+             "      ? extension *\n"
+             "            scale(\n"
+             "              textScaler.scale(extensionHeight),\n"
+             "              extensionHeight,\n"
+             "              dampingRatio,\n"
+             "            )\n"
+             "      : 0.0;\n"
+             "  tint = tintColor != null\n"
+             "      ? visitor(\n"
+             "              tint,\n"
+             "              widget.surfaceTintColor,\n"
+             "              (dynamic value) => ColorTween(begin: value),\n"
+             "            )\n"
+             "            as ColorTween?\n"
+             "      : null;\n"
+             "  final platforms = isPlugin\n"
+             "      ? requested\n"
+             "            .where(\n"
+             "              (platform) => supportsPlatform(platform.pluginPlatform, package),\n"
+             "            )\n"
+             "            .toSet()\n"
+             "      : requested.toSet();\n"
+             "  child = kIsWeb\n"
+             "      ? network(path)\n"
+             "      : (mime == null\n"
+             "            ? Image.file(\n"
+             "                File(path),\n"
+             "                errorBuilder: (context, error, stackTrace) => const Text('no'),\n"
+             "              )\n"
+             "            : video(index));\n"
+             "}\n",
+             "// @dart=3.12\n"
+             "void f() {\n"
+             "  height = isPortrait\n"
+             "      ? extension *\n"
+             "            scale(\n"
+             "              textScaler.scale(extensionHeight),\n"
+             "              extensionHeight,\n"
+             "              dampingRatio,\n"
+             "            )\n"
+             "      : 0.0;\n"
+             "  tint = tintColor != null\n"
+             "      ? visitor(\n"
+             "              tint,\n"
+             "              widget.surfaceTintColor,\n"
+             "              (dynamic value) => ColorTween(begin: value),\n"
+             "            )\n"
+             "            as ColorTween?\n"
+             "      : null;\n"
+             "  final platforms = isPlugin\n"
+             "      ? requested\n"
+             "            .where(\n"
+             "              (platform) => supportsPlatform(platform.pluginPlatform, package),\n"
+             "            )\n"
+             "            .toSet()\n"
+             "      : requested.toSet();\n"
+             "  child = kIsWeb\n"
+             "      ? network(path)\n"
+             "      : (mime == null\n"
+             "            ? Image.file(\n"
+             "                File(path),\n"
+             "                errorBuilder: (context, error, stackTrace) => const Text('no'),\n"
+             "              )\n"
+             "            : video(index));\n"
+             "}\n"},
+        // A call whose function literal argument cannot stay on the call's line splits every
+        // argument; below `=` or `:` its `)` lines up with the value's line.
+        Case{"tallSplitBlockArgumentListBelowOperatorClosesAtValueLine",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  var m = {\n"
+             "    VerticalDragGestureRecognizer:\n"
+             "        GestureRecognizerFactoryWithHandlers<VerticalDragGestureRecognizer>(\n"
+             "          () => VerticalDragGestureRecognizer(debugOwner: this),\n"
+             "          (VerticalDragGestureRecognizer instance) {\n"
+             "            instance.onStart = onVerticalDragStart;\n"
+             "          },\n"
+             "        ),\n"
+             "  };\n"
+             "  g(\n"
+             "    gesture:\n"
+             "        GestureRecognizerFactoryWithHandlers<VerticalDragGestureRecognizer1>(\n"
+             "          () => VerticalDragGestureRecognizer(debugOwner: this),\n"
+             "          (VerticalDragGestureRecognizer instance) {\n"
+             "            instance.onStart = onVerticalDragStart;\n"
+             "          },\n"
+             "        ),\n"
+             "  );\n"
+             "  final gesture =\n"
+             "      GestureRecognizerFactoryWithHandlers<VerticalDragGestureRecognizer1234>(\n"
+             "        () => VerticalDragGestureRecognizer(debugOwner: this),\n"
+             "        (VerticalDragGestureRecognizer instance) {\n"
+             "          instance.onStart = onVerticalDragStart;\n"
+             "        },\n"
+             "      );\n"
+             "}\n",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  var m = {\n"
+             "    VerticalDragGestureRecognizer:\n"
+             "        GestureRecognizerFactoryWithHandlers<VerticalDragGestureRecognizer>(\n"
+             "          () => VerticalDragGestureRecognizer(debugOwner: this),\n"
+             "          (VerticalDragGestureRecognizer instance) {\n"
+             "            instance.onStart = onVerticalDragStart;\n"
+             "          },\n"
+             "        ),\n"
+             "  };\n"
+             "  g(\n"
+             "    gesture:\n"
+             "        GestureRecognizerFactoryWithHandlers<VerticalDragGestureRecognizer1>(\n"
+             "          () => VerticalDragGestureRecognizer(debugOwner: this),\n"
+             "          (VerticalDragGestureRecognizer instance) {\n"
+             "            instance.onStart = onVerticalDragStart;\n"
+             "          },\n"
+             "        ),\n"
+             "  );\n"
+             "  final gesture =\n"
+             "      GestureRecognizerFactoryWithHandlers<VerticalDragGestureRecognizer1234>(\n"
+             "        () => VerticalDragGestureRecognizer(debugOwner: this),\n"
+             "        (VerticalDragGestureRecognizer instance) {\n"
+             "          instance.onStart = onVerticalDragStart;\n"
+             "        },\n"
+             "      );\n"
+             "}\n"},
+        // A call of a callee in parentheses after `=>` splits at the arrow when the callee
+        // splits: the callee is no block.
+        Case{"tallArrowBodyCallOfParenthesizedCastSplitsAtArrow",
+             "// @dart=3.10\nclass C {\n  static void trampoline(ffi.Pointer<objc.ObjCBlockImpl> b"
+             "lock, ffi.Pointer<objc.ObjCObjectImpl> arg0) => (objc.getBlockClosure(block) as void"
+             " Function(ffi.Pointer<objc.ObjCObjectImpl>))(arg0);\n"
+             "}\n",
+             "// @dart=3.10\nclass C {\n  static void trampoline(\n"
+             "    ffi.Pointer<objc.ObjCBlockImpl> block,\n"
+             "    ffi.Pointer<objc.ObjCObjectImpl> arg0,\n"
+             "  ) =>\n      (objc.getBlockClosure(block)\n"
+             "          as void Function(ffi.Pointer<objc.ObjCObjectImpl>))(arg0);\n"
+             "}\n"},
+        // An assignment as a conditional's branch: its value's blocks indent from the
+        // branch's line.
+        Case{"tallAssignmentBranchBlocksIndentFromTheBranch",
+             "// @dart=3.10\nvoid f() {\n  useVariants ? sendStret(pointer, someLongSelectorName, "
+             "argument) : pointer.ref = send(someLongSelectorName, argument, anotherArgument, more"
+             ");\n}\n",
+             "// @dart=3.10\nvoid f() {\n  useVariants\n"
+             "      ? sendStret(pointer, someLongSelectorName, argument)\n"
+             "      : pointer.ref = send(\n          someLongSelectorName,\n"
+             "          argument,\n          anotherArgument,\n"
+             "          more,\n        );\n}\n"},
+        // A call whose last argument is a collection too long for any line keeps it beside its
+        // `(` and moves below the `=`, after other arguments too, rather than splitting them all.
+        Case{"tallLongCollectionAfterOtherArgumentsStaysBesideTheCallBelowOperator",
+             "// @dart=3.12\n"
+             "class Colors {\n"
+             "  static const MaterialAccentColor pinkAccent =\n"
+             "      MaterialAccentColor(_pinkAccentPrimaryValue, <int, Color>{\n"
+             "        100: Color(0xFFFF80AB),\n"
+             "        200: Color(_pinkAccentPrimaryValue),\n"
+             "        400: Color(0xFFF50057),\n"
+             "        700: Color(0xFFC51162),\n"
+             "      });\n"
+             "}\n",
+             "// @dart=3.12\n"
+             "class Colors {\n"
+             "  static const MaterialAccentColor pinkAccent =\n"
+             "      MaterialAccentColor(_pinkAccentPrimaryValue, <int, Color>{\n"
+             "        100: Color(0xFFFF80AB),\n"
+             "        200: Color(_pinkAccentPrimaryValue),\n"
+             "        400: Color(0xFFF50057),\n"
+             "        700: Color(0xFFC51162),\n"
+             "      });\n"
+             "}\n"},
+        // Initializers after a line comment keep the column of those before it, however long a
+        // string among them, and one after a comment behind the `:` starts below the comment.
+        Case{"tallInitializerLinesAfterLineCommentKeepTheirColumn",
+             "// @dart=3.12\n"
+             "class A {\n"
+             "  A({super.key, required this.data})\n"
+             "    : // See `get child` override below.\n"
+             "      super(child: const _NullWidget());\n"
+             "\n"
+             "  A.c({\n"
+             "    super.key,\n"
+             "    required this.data,\n"
+             "    required this.childrenOfTheWidgetTreeBelow,\n"
+             "  }) : assert(!obscureText || maxLines == 1, 'Obscured fields are one line.'),\n"
+             "       // Assert the following instead of setting it directly.\n"
+             "       assert(\n"
+             "         !identical(textInputAction, TextInputAction.newline) || maxLines == 1,\n"
+             "         'Use keyboardType TextInputType.multiline when using "
+             "TextInputAction.newline.',\n"
+             "       ),\n"
+             "       enable = enable ?? (!readOnly || !obscureText);\n"
+             "}\n",
+             "// @dart=3.12\n"
+             "class A {\n"
+             "  A({super.key, required this.data})\n"
+             "    : // See `get child` override below.\n"
+             "      super(child: const _NullWidget());\n"
+             "\n"
+             "  A.c({\n"
+             "    super.key,\n"
+             "    required this.data,\n"
+             "    required this.childrenOfTheWidgetTreeBelow,\n"
+             "  }) : assert(!obscureText || maxLines == 1, 'Obscured fields are one line.'),\n"
+             "       // Assert the following instead of setting it directly.\n"
+             "       assert(\n"
+             "         !identical(textInputAction, TextInputAction.newline) || maxLines == 1,\n"
+             "         'Use keyboardType TextInputType.multiline when using "
+             "TextInputAction.newline.',\n"
+             "       ),\n"
+             "       enable = enable ?? (!readOnly || !obscureText);\n"
+             "}\n"},
+        // A chain on a variable with leading properties whose result is called splits on
+        // the arrow's line like one that is not called; the parameters rather split than
+        // the return type.
+        Case{"tallArrowBodyCalledChainOnVariableKeepsArrowLine",
+             "// @dart=3.10\nclass C {\n  static void trampoline(ffi.Pointer<objc.ObjCBlockImpl> b"
+             "lock) => block.ref.target.cast<ffi.NativeFunction<ffi.Void Function()>>().asFunction"
+             "<void Function()>()();\n  static ffi.Pointer<objc.ObjCObjectImpl> trampoline2(ffi.Po"
+             "inter<objc.ObjCBlockImpl> block) => block.ref.target.cast<ffi.NativeFunction<ffi.Poi"
+             "nter<objc.ObjCObjectImpl> Function()>>().asFunction<ffi.Pointer<objc.ObjCObjectImpl>"
+             " Function()>()();\n}\n",
+             "// @dart=3.10\nclass C {\n  static void trampoline(ffi.Pointer<objc.ObjCBlockImpl> b"
+             "lock) => block\n      .ref\n      .target\n"
+             "      .cast<ffi.NativeFunction<ffi.Void Function()>>()\n"
+             "      .asFunction<void Function()>()();\n"
+             "  static ffi.Pointer<objc.ObjCObjectImpl> trampoline2(\n"
+             "    ffi.Pointer<objc.ObjCBlockImpl> block,\n"
+             "  ) => block.ref.target\n      .cast<ffi.NativeFunction<ffi.Pointer<objc.ObjCObjectI"
+             "mpl> Function()>>()\n      .asFunction<ffi.Pointer<objc.ObjCObjectImpl> Function()>("
+             ")();\n}\n"},
+        // The arguments of such a called chain split only below the arrow: on the arrow's
+        // line the type arguments before them split instead.
+        Case{"tallArrowBodyCalledChainArgumentsSplitOnlyBelowArrow",
+             "// @dart=3.10\nclass C {\n  static int trampoline(ffi.Pointer<objc.ObjCBlockImpl> bl"
+             "ock, ffi.Pointer<ffi.Void> arg0, int arg1, int arg2, int arg3, int arg4) => block.re"
+             "f.target.cast<ffi.NativeFunction<ffi.Int32 Function(ffi.Pointer<ffi.Void> arg0, ffi."
+             "Int32 arg1, ffi.Int32 arg2, ffi.Int32 arg3, ffi.Int32 arg4)>>().asFunction<int Funct"
+             "ion(ffi.Pointer<ffi.Void>, int, int, int, int)>()(arg0, arg1, arg2, arg3, arg4);\n"
+             "  static int trampoline(ffi.Pointer<objc.ObjCBlockImpl> block, ffi.Pointer<ffi.Void>"
+             " arg0, SomeStruct arg1) => block.ref.target.cast<ffi.NativeFunction<ffi.Int32 Functi"
+             "on(ffi.Pointer<ffi.Void> arg0, SomeStruct arg1)>>().asFunction<int Function(ffi.Poin"
+             "ter<ffi.Void>, SomeStruct)>()(arg0, arg1);\n"
+             "}\n",
+             "// @dart=3.10\nclass C {\n  static int trampoline(\n"
+             "    ffi.Pointer<objc.ObjCBlockImpl> block,\n"
+             "    ffi.Pointer<ffi.Void> arg0,\n    int arg1,\n"
+             "    int arg2,\n    int arg3,\n    int arg4,\n"
+             "  ) => block.ref.target\n      .cast<\n        ffi.NativeFunction<\n"
+             "          ffi.Int32 Function(\n            ffi.Pointer<ffi.Void> arg0,\n"
+             "            ffi.Int32 arg1,\n            ffi.Int32 arg2,\n"
+             "            ffi.Int32 arg3,\n            ffi.Int32 arg4,\n"
+             "          )\n        >\n      >()\n      .asFunction<\n"
+             "        int Function(ffi.Pointer<ffi.Void>, int, int, int, int)\n"
+             "      >()(arg0, arg1, arg2, arg3, arg4);\n"
+             "  static int trampoline(\n    ffi.Pointer<objc.ObjCBlockImpl> block,\n"
+             "    ffi.Pointer<ffi.Void> arg0,\n    SomeStruct arg1,\n"
+             "  ) =>\n      block.ref.target\n          .cast<\n"
+             "            ffi.NativeFunction<\n              ffi.Int32 Function(ffi.Pointer<ffi.Vo"
+             "id> arg0, SomeStruct arg1)\n            >\n"
+             "          >()\n          .asFunction<int Function(ffi.Pointer<ffi.Void>, SomeStruct)"
+             ">()(\n        arg0,\n        arg1,\n      );\n"
+             "}\n"},
+        // A for-in loop's collection followed by a property splits like a block on the
+        // loop variable's line (from 3.8).
+        Case{"tallForInCollectionWithPropertySplitsLikeBlock",
+             "// @dart=3.8\nvoid f() {\n  for (var item in {'git@github.com:google/grinder.dart.gi"
+             "t': 'ssh://git@github.com/google/grinder.dart.git', './foo:bar': 'foo%3Abar'}.entrie"
+             "s) {\n    print(item);\n  }\n}\n",
+             "// @dart=3.8\nvoid f() {\n  for (var item in {\n"
+             "    'git@github.com:google/grinder.dart.git':\n"
+             "        'ssh://git@github.com/google/grinder.dart.git',\n"
+             "    './foo:bar': 'foo%3Abar',\n  }.entries) {\n"
+             "    print(item);\n  }\n}\n"},
+        // The operands of a binary value below `=` line up with its first one; so do the lines of a
+        // conditional nested in a branch of one of them, by as much.
+        Case{"tallNestedConditionalInOperandBranchLinesUpBelowOperator",
+             "// @dart=3.12\n"
+             "void f() {\n"
+             "  final EdgeInsetsGeometry padding =\n"
+             "      contentPadding ??\n"
+             "      (useMaterial3\n"
+             "          ? isDense\n"
+             "                ? const EdgeInsetsDirectional.fromSTEB(12.0, 4.0, 12.0, 4.0)\n"
+             "                : const EdgeInsetsDirectional.fromSTEB(12.0, 8.0, 12.0, 8.0)\n"
+             "          : const EdgeInsetsDirectional.fromSTEB(12.0, 12.0, 12.0, 12.0));\n"
+             "}\n",
+             "// @dart=3.12\n"
+             "void f() {\n"
+             "  final EdgeInsetsGeometry padding =\n"
+             "      contentPadding ??\n"
+             "      (useMaterial3\n"
+             "          ? isDense\n"
+             "                ? const EdgeInsetsDirectional.fromSTEB(12.0, 4.0, 12.0, 4.0)\n"
+             "                : const EdgeInsetsDirectional.fromSTEB(12.0, 8.0, 12.0, 8.0)\n"
+             "          : const EdgeInsetsDirectional.fromSTEB(12.0, 12.0, 12.0, 12.0));\n"
+             "}\n"},
+        // The last call of a split chain, whose arguments split around a function literal, closes
+        // its parentheses at its own line's column.
+        Case{"tallSplitChainBlockCallClosesAtItsLine",
+             "// @dart=3.12\n"
+             "void f() {\n"
+             "  expect(\n"
+             "    page,\n"
+             "    isA<IterablePage>()\n"
+             "        .having(\n"
+             "          (IterablePage page) => page.intIterableField,\n"
+             "          'intIterableField',\n"
+             "          const <int>[0],\n"
+             "        )\n"
+             "        .having(\n"
+             "          (IterablePage page) => page.enumSetField,\n"
+             "          'enumSetField',\n"
+             "          const <SportDetails>{SportDetails.hockey},\n"
+             "        ),\n"
+             "  );\n"
+             "}\n",
+             "// @dart=3.12\n"
+             "void f() {\n"
+             "  expect(\n"
+             "    page,\n"
+             "    isA<IterablePage>()\n"
+             "        .having(\n"
+             "          (IterablePage page) => page.intIterableField,\n"
+             "          'intIterableField',\n"
+             "          const <int>[0],\n"
+             "        )\n"
+             "        .having(\n"
+             "          (IterablePage page) => page.enumSetField,\n"
+             "          'enumSetField',\n"
+             "          const <SportDetails>{SportDetails.hockey},\n"
+             "        ),\n"
+             "  );\n"
+             "}\n"},
+        // Up to 3.12 a parameter of a function type whose parameters split, before a default
+        // value, indents whole and splits after its `=`; from 3.13 it splits like a block.
+        Case{"tallFunctionTypeParameterDefaultValueIndentsUpTo312",
+             "// @dart=3.12\n"
+             "void writeFlutterMethod({\n"
+             "  String Function(\n"
+             "        String methodName,\n"
+             "        Iterable<Parameter> parameters,\n"
+             "        Iterable<String> safeArgumentNames,\n"
+             "      )\n"
+             "      onCreateApiCall =\n"
+             "      _createFlutterApiMethodCall,\n"
+             "}) {}\n",
+             "// @dart=3.12\n"
+             "void writeFlutterMethod({\n"
+             "  String Function(\n"
+             "        String methodName,\n"
+             "        Iterable<Parameter> parameters,\n"
+             "        Iterable<String> safeArgumentNames,\n"
+             "      )\n"
+             "      onCreateApiCall =\n"
+             "      _createFlutterApiMethodCall,\n"
+             "}) {}\n"},
+        Case{"tallFunctionTypeParameterDefaultValueSplitsLikeBlockFrom313",
+             "// @dart=3.13\n"
+             "void writeFlutterMethod({\n"
+             "  String Function(\n"
+             "    String methodName,\n"
+             "    Iterable<Parameter> parameters,\n"
+             "    Iterable<String> safeArgumentNames,\n"
+             "  )\n"
+             "  onCreateApiCall = _createFlutterApiMethodCall,\n"
+             "}) {}\n",
+             "// @dart=3.13\n"
+             "void writeFlutterMethod({\n"
+             "  String Function(\n"
+             "    String methodName,\n"
+             "    Iterable<Parameter> parameters,\n"
+             "    Iterable<String> safeArgumentNames,\n"
+             "  )\n"
+             "  onCreateApiCall = _createFlutterApiMethodCall,\n"
+             "}) {}\n"},
+        // From 3.8 a cascade whose one section goes on its own line (a call on a cascaded call,
+        // taking a function literal) moves below `=` when its target splits, the target's lines
+        // indenting with the section.
+        Case{"tallCascadeSectionOnOwnLineMovesSplitTargetBelowOperator",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  _controller =\n"
+             "      VideoPlayerController.networkUrl(\n"
+             "          Uri.parse(videoAddress),\n"
+             "          videoPlayerOptions: VideoPlayerOptions(mixWithOthers: true),\n"
+             "        )\n"
+             "        ..initialize().then((_) {\n"
+             "          setState(() {});\n"
+             "        });\n"
+             "}\n",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  _controller =\n"
+             "      VideoPlayerController.networkUrl(\n"
+             "          Uri.parse(videoAddress),\n"
+             "          videoPlayerOptions: VideoPlayerOptions(mixWithOthers: true),\n"
+             "        )\n"
+             "        ..initialize().then((_) {\n"
+             "          setState(() {});\n"
+             "        });\n"
+             "}\n"},
+        // From 3.8 a chain on adjacent strings is no block: the strings always split, so the chain
+        // moves below `=`.
+        Case{"tallChainOnAdjacentStringsMovesBelowOperator",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  final List<String> commonInvalidChars =\n"
+             "      r'`~!@#$%^&*()-=+[]{}\\|\"'\n"
+             "              ':;/?<>,. '\n"
+             "          .split('');\n"
+             "}\n"
+             "\n"
+             "final String _legacySyntax =\n"
+             "    '' // string alignment\n"
+             "            r'(?<commaRed>%DIGIT%)\\s*,\\s*'\n"
+             "            r'(?<commaGreen>%DIGIT%)\\s*,\\s*'\n"
+             "        .replaceAll('%DIGIT%', _cssDigit);\n",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  final List<String> commonInvalidChars =\n"
+             "      r'`~!@#$%^&*()-=+[]{}\\|\"'\n"
+             "              ':;/?<>,. '\n"
+             "          .split('');\n"
+             "}\n"
+             "\n"
+             "final String _legacySyntax =\n"
+             "    '' // string alignment\n"
+             "            r'(?<commaRed>%DIGIT%)\\s*,\\s*'\n"
+             "            r'(?<commaGreen>%DIGIT%)\\s*,\\s*'\n"
+             "        .replaceAll('%DIGIT%', _cssDigit);\n"},
+        // From 3.8 a negated call after `=>` splits inside like the call, on the arrow's line.
+        Case{"tallNegatedCallAfterArrowSplitsLikeTheCall",
+             "// @dart=3.9\n"
+             "void f() {\n"
+             "  currentPresences = currentPresences\n"
+             "      .where(\n"
+             "        (presence) => !presenceReferencesToRemove.contains(\n"
+             "          presence.presenceReference.someVeryLongPropertyNameThatIsLong,\n"
+             "        ),\n"
+             "      )\n"
+             "      .toList();\n"
+             "}\n",
+             "// @dart=3.9\n"
+             "void f() {\n"
+             "  currentPresences = currentPresences\n"
+             "      .where(\n"
+             "        (presence) => !presenceReferencesToRemove.contains(\n"
+             "          presence.presenceReference.someVeryLongPropertyNameThatIsLong,\n"
+             "        ),\n"
+             "      )\n"
+             "      .toList();\n"
+             "}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",

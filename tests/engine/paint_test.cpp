@@ -9,7 +9,9 @@
 #include "toolkit/engine/painting_context.h"
 #include "toolkit/linear_gradient.h"
 
+#include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <gtest/gtest.h>
 
@@ -559,6 +561,95 @@ TEST(Painting, AReducedBackdropBlurStaysWithinThreeLevelsOfTheWholeOne)
                 }
             }
             EXPECT_LE(largest, 3);
+        }
+    }
+}
+
+TEST(Painting, ABackdropBlurOfARegionIsTheWholeBlurCut)
+{
+    // Regions inside the picture, at its edges and past them, blurred whole (sigmas under 8).
+    QImage source(150, 110, QImage::Format_ARGB32_Premultiplied);
+    std::uint32_t seed = 4242;
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int alpha = (x / 9 + y / 7) % 3 == 0 ? 255 : int(seed >> 24);
+            source.setPixel(x, y,
+                            qRgba(int((seed >> 8) & 0xFF) * alpha / 255,
+                                  (x * 5 + y) % 256 * alpha / 255,
+                                  int((seed >> 16) & 0xFF) * alpha / 255, alpha));
+        }
+    }
+    struct Case
+    {
+        QRect region;
+        double sigmaX, sigmaY;
+    };
+    const Case cases[] = {{{30, 20, 60, 40}, 4, 4},    {{0, 0, 150, 110}, 2.5, 6},
+                          {{-10, 50, 40, 80}, 7.9, 3}, {{120, -5, 50, 30}, 0.7, 0},
+                          {{60, 100, 90, 10}, 0, 5.5}, {{1, 1, 1, 1}, 3, 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.region.x() << ',' << c.region.y() << ' ' << c.sigmaX << ' ' << c.sigmaY);
+        QImage whole = source.copy();
+        gaussianBlur(whole, c.sigmaX, c.sigmaY, BlurEdges::clamp);
+        const QRect area = c.region & source.rect();
+        EXPECT_TRUE(backdropBlur(source, c.region, c.sigmaX, c.sigmaY) == whole.copy(area));
+    }
+}
+
+TEST(Painting, FillsPaintedInBandsGiveThePixelsOfOneFill)
+{
+    // A gradient circle, a translucent rounded card with its ring, over a gradient, clipped or
+    // not by a rounded clip, under a scale and a rotation.
+    const auto scene = [](QPainter &painter, bool banded, int clip, const QTransform &transform) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setWorldTransform(transform);
+        if (clip != 0) {
+            QPainterPath rounded;
+            rounded.addRoundedRect(QRectF(10.3, 5.7, 150.2, 110.4), 16, 16);
+            painter.setClipPath(rounded);
+        }
+        QLinearGradient gradient(0, 0, 170, 130);
+        gradient.setColorAt(0, QColor(255, 89, 99));
+        gradient.setColorAt(1, QColor(75, 57, 239));
+        QPainterPath circle;
+        circle.addEllipse(QPointF(60.5, 70.25), 48, 48);
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(20, 30.5, 130, 76), 16, 16);
+        QPainterPath card = ring;
+        ring.addRoundedRect(QRectF(21, 31.5, 128, 74), 15, 15);
+        ring.setFillRule(Qt::OddEvenFill);
+        const std::function<void()> fills[] = {
+            [&] { painter.fillRect(QRectF(0, 0, 170, 130), gradient); },
+            [&] { painter.fillPath(circle, gradient); },
+            [&] { painter.fillPath(card, QColor(255, 255, 255, 0x33)); },
+            [&] {
+                painter.fillPath(ring, QColor(255, 255, 255, 0x4D));
+            }};
+        for (const std::function<void()> &fill : fills) {
+            if (banded) {
+                paintInBands(painter, QRectF(0, 0, 170, 130), fill, 7);
+            } else {
+                fill();
+            }
+        }
+    };
+    const QTransform transforms[] = {QTransform(), QTransform::fromScale(2, 1.5),
+                                     QTransform().translate(40, 0).rotate(17)};
+    for (int clip = 0; clip < 2; ++clip) {
+        for (const QTransform &transform : transforms) {
+            SCOPED_TRACE(testing::Message()
+                         << clip << ' ' << transform.m11() << ' ' << transform.m12());
+            QImage pictures[2];
+            for (int banded = 0; banded < 2; ++banded) {
+                pictures[banded] = QImage(360, 260, QImage::Format_ARGB32_Premultiplied);
+                pictures[banded].fill(Qt::black);
+                QPainter painter(&pictures[banded]);
+                scene(painter, banded == 1, clip, transform);
+            }
+            EXPECT_TRUE(pictures[0] == pictures[1]);
         }
     }
 }

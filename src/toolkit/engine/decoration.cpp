@@ -557,16 +557,21 @@ void paintBoxDecoration(QPainter &painter, const QRectF &rect,
                                                  : QBrush(toQColor(*decoration.color));
         // A plain rectangle fills the same pixels without going through a path.
         if (decoration.shape == BoxShape::rectangle && !hasRadius(decoration)) {
-            painter.fillRect(rect, brush);
+            paintInBands(
+                painter, rect, [&] { painter.fillRect(rect, brush); }, 32);
         } else {
-            painter.fillPath(decorationShape(decoration, rect), brush);
+            const QPainterPath shape = decorationShape(decoration, rect);
+            paintInBands(painter, rect, [&] { painter.fillPath(shape, brush); });
         }
     }
     if (paintImage) {
         paintImage(painter);
     }
     if (decoration.border) {
-        paintBorder(painter, rect, decoration);
+        const double outset = decoration.border->top.width + decoration.border->right.width +
+                              decoration.border->bottom.width + decoration.border->left.width;
+        paintInBands(painter, rect.adjusted(-outset, -outset, outset, outset),
+                     [&] { paintBorder(painter, rect, decoration); });
     }
     painter.restore();
 }

@@ -441,9 +441,11 @@ double reducedSigma(double sigma, int factor)
 
 // The buffers the thread keeps between blurs: a new image for every backdrop cost more in page
 // faults than its blur.
+constexpr int kScratchSlots = 4;
+
 std::vector<uchar> &scratchBuffer(int slot)
 {
-    static PerThread<std::array<std::vector<uchar>, 2>> buffers;
+    static PerThread<std::array<std::vector<uchar>, kScratchSlots>> buffers;
     return buffers.get()[std::size_t(slot)];
 }
 
@@ -462,7 +464,7 @@ QImage scratchImage(int slot, QSize size)
 // Gives the buffers above 16 MB back (a page-sized backdrop at a high zoom).
 void releaseScratch()
 {
-    for (int slot = 0; slot < 2; ++slot) {
+    for (int slot = 0; slot < kScratchSlots; ++slot) {
         if (scratchBuffer(slot).capacity() > std::size_t(16) * 1024 * 1024) {
             scratchBuffer(slot) = {};
         }
@@ -477,44 +479,231 @@ void ensureImage(QImage &image, QSize size)
     }
 }
 
-// `image` (premultiplied) reduced by whole factors: each pixel the average of a block, those of
-// the last row and column of blocks averaging the pixels they cover.
-QImage reduced(const QImage &image, int factorX, int factorY)
+// The radii of the boxes gaussianBlur runs along an axis for `sigma`: none for no blur.
+std::vector<int> boxRadii(double sigma)
 {
-    const int width = (image.width() + factorX - 1) / factorX;
-    const int height = (image.height() + factorY - 1) / factorY;
-    QImage small = scratchImage(1, QSize(width, height));
+    std::vector<int> radii;
+    if (sigma > 0) {
+        for (int size : boxSizesForGauss(sigma)) {
+            radii.push_back((size - 1) / 2);
+        }
+    }
+    return radii;
+}
+
+bool lanesDivide(const std::vector<int> &radii)
+{
+    return std::all_of(radii.begin(), radii.end(),
+                       [](int radius) { return 2 * radius + 1 <= kWidestLaneBox; });
+}
+
+// The indices [from, to) along an axis.
+struct PixelRun
+{
+    int from = 0;
+    int to = 0;
+    int size() const { return to - from; }
+};
+
+// The indices a box of `radius` reads to give those of `run`, within an axis of `count`: what
+// it reads beyond the axis's ends is the end pixels, which the run then holds.
+PixelRun widened(PixelRun run, int radius, int count)
+{
+    return {std::max(0, run.from - radius), std::min(count, run.to + radius)};
+}
+
+// The runs each of the boxes of `radii` gives, the last `wanted`, preceded by the run the first
+// box reads.
+std::vector<PixelRun> runsFor(PixelRun wanted, const std::vector<int> &radii, int count)
+{
+    std::vector<PixelRun> runs(radii.size() + 1);
+    runs.back() = wanted;
+    for (std::size_t k = radii.size(); k > 0; --k) {
+        runs[k - 1] = widened(runs[k], radii[k - 1], count);
+    }
+    return runs;
+}
+
+// Some pixels of a premultiplied image of `full` size: those of `held` (in the image's
+// coordinates), `bits` the first.
+struct HeldPixels
+{
+    const uchar *bits;
+    qsizetype stride;
+    QRect held;
+    QSize full;
+    const uchar *at(int x, int y) const
+    {
+        return bits + qsizetype(y - held.y()) * stride + qsizetype(x - held.x()) * 4;
+    }
+};
+
+// The box blurs of `radii` in turn along the rows `rows` of `in`, giving the columns `columns`
+// of each into the rows of `out`: each box reads only what the boxes after it need.
+void blurRowsInto(const HeldPixels &in, PixelRun rows, PixelRun columns,
+                  const std::vector<int> &radii, uchar *out, qsizetype outStride)
+{
+    const int count = in.full.width();
+    const std::vector<PixelRun> runs = runsFor(columns, radii, count);
+    static PerThread<std::array<std::vector<Lanes>, 3>> lines;
+    std::vector<Lanes> &line = lines.get()[0];
+    std::vector<Lanes> &next = lines.get()[1];
+    std::vector<Lanes> &padded = lines.get()[2];
+    const std::size_t widest = std::size_t(runs.front().size());
+    line.resize(widest);
+    next.resize(widest);
+    int reach = 0;
+    for (int radius : radii) {
+        reach = std::max(reach, radius);
+    }
+    padded.resize(widest + 2 * std::size_t(reach) + 1);
+    for (int y = rows.from; y < rows.to; ++y) {
+        const uchar *source = in.at(runs.front().from, y);
+        for (int x = 0; x < runs.front().size(); ++x) {
+            line[std::size_t(x)] = loadPixel(source + std::size_t(x) * 4);
+        }
+        for (std::size_t k = 0; k < radii.size(); ++k) {
+            const int radius = radii[k];
+            const PixelRun have = runs[k];
+            const PixelRun want = runs[k + 1];
+            if (radius <= 0) {
+                continue;
+            }
+            // The values the box reads for `want`: the end pixels beyond the row's ends.
+            const int before = std::max(0, radius - want.from);
+            const int after = std::max(0, want.to + radius - count);
+            Lanes *pad = padded.data();
+            std::fill_n(pad, before, line.front());
+            std::copy_n(line.data(), have.size(), pad + before);
+            std::fill_n(pad + before + have.size(), after + 1, line[std::size_t(have.size() - 1)]);
+            const LaneDivider divide(2 * radius + 1);
+            Lanes sum = {0, 0, 0, 0};
+            for (int i = 0; i < 2 * radius + 1; ++i) {
+                sum += pad[i];
+            }
+            const int window = 2 * radius + 1;
+            for (int x = 0; x < want.size(); ++x) {
+                next[std::size_t(x)] = divide(sum);
+                sum += pad[x + window] - pad[x];
+            }
+            std::swap(line, next);
+        }
+        uchar *target = out + qsizetype(y - rows.from) * outStride;
+        for (int x = 0; x < columns.size(); ++x) {
+            storePixel(target + std::size_t(x) * 4, line[std::size_t(x)]);
+        }
+    }
+}
+
+// The box blur of `radius` down the columns of `width` pixels of rows `have` (at `in`) of an
+// image of `count` rows, the end rows read beyond its ends, giving the rows `want` into `out`.
+void blurColumnsInto(const uchar *in, qsizetype inStride, PixelRun have, int count, int width,
+                     int radius, PixelRun want, uchar *out, qsizetype outStride)
+{
+    const auto row = [&](int index) {
+        return in + qsizetype(std::clamp(index, 0, count - 1) - have.from) * inStride;
+    };
     static PerThread<std::vector<Lanes>> sumRows;
     std::vector<Lanes> &sums = sumRows.get();
-    sums.resize(std::size_t(width));
+    sums.assign(std::size_t(width), Lanes{0, 0, 0, 0});
+    for (int i = want.from - radius; i <= want.from + radius; ++i) {
+        const uchar *p = row(i);
+        for (int x = 0; x < width; ++x) {
+            sums[std::size_t(x)] += loadPixel(p + std::size_t(x) * 4);
+        }
+    }
+    const LaneDivider divide(2 * radius + 1);
+    Lanes *sum = sums.data();
+    for (int y = want.from; y < want.to; ++y) {
+        uchar *target = out + qsizetype(y - want.from) * outStride;
+        if (y + 1 == want.to) {
+            for (int x = 0; x < width; ++x) {
+                storePixel(target + std::size_t(x) * 4, divide(sum[x]));
+            }
+            break;
+        }
+        const uchar *entering = row(y + radius + 1);
+        const uchar *leaving = row(y - radius);
+        for (int x = 0; x < width; ++x) {
+            const std::size_t at = std::size_t(x) * 4;
+            storePixel(target + at, divide(sum[x]));
+            sum[x] += loadPixel(entering + at) - loadPixel(leaving + at);
+        }
+    }
+}
+
+// The pixels of `area` of the image `in` holds blurred as gaussianBlur blurs it with clamped
+// edges (boxes of `radiiX` along the rows, then of `radiiY` down the columns), into `out`:
+// only what those pixels depend on is read and blurred. The boxes must be lane-divided.
+void blurAreaInto(const HeldPixels &in, const QRect &area, const std::vector<int> &radiiX,
+                  const std::vector<int> &radiiY, QImage &out)
+{
+    ensureImage(out, area.size());
+    const PixelRun columns{area.left(), area.right() + 1};
+    const std::vector<PixelRun> rows =
+        runsFor({area.top(), area.bottom() + 1}, radiiY, in.full.height());
+    if (radiiY.empty()) {
+        blurRowsInto(in, rows.front(), columns, radiiX, out.bits(), out.bytesPerLine());
+        return;
+    }
+    const qsizetype stride = qsizetype(area.width()) * 4;
+    const auto buffer = [&](int slot, PixelRun run) {
+        std::vector<uchar> &bytes = scratchBuffer(slot);
+        bytes.resize(std::max(bytes.size(), std::size_t(stride) * std::size_t(run.size())));
+        return bytes.data();
+    };
+    uchar *blurred = buffer(2, rows.front());
+    blurRowsInto(in, rows.front(), columns, radiiX, blurred, stride);
+    for (std::size_t k = 0; k < radiiY.size(); ++k) {
+        const bool last = k + 1 == radiiY.size();
+        uchar *target = last ? out.bits() : buffer(k % 2 == 0 ? 3 : 2, rows[k + 1]);
+        blurColumnsInto(blurred, stride, rows[k], in.full.height(), area.width(), radiiY[k],
+                        rows[k + 1], target, last ? out.bytesPerLine() : stride);
+        blurred = target;
+    }
+}
+
+// The pixels `blocks` (in the reduced image's coordinates) of `image` (premultiplied) reduced by
+// whole factors: each pixel the average of a block, those of the last row and column of blocks
+// averaging the pixels they cover.
+QImage reduced(const QImage &image, int factorX, int factorY, const QRect &blocks)
+{
+    QImage small = scratchImage(1, blocks.size());
+    static PerThread<std::vector<Lanes>> sumRows;
+    std::vector<Lanes> &sums = sumRows.get();
+    sums.resize(std::size_t(blocks.width()));
     // The factors are powers of two.
     const int shiftX = std::countr_zero(unsigned(factorX));
     const int shiftY = std::countr_zero(unsigned(factorY));
     // The blocks that are whole: a sum's rounded average is a shift.
     const int wholeColumns = image.width() / factorX;
-    for (int y = 0; y < height; ++y) {
+    const int fromX = blocks.left() * factorX;
+    const int toX = std::min(image.width(), (blocks.right() + 1) * factorX);
+    for (int y = blocks.top(); y <= blocks.bottom(); ++y) {
         std::fill(sums.begin(), sums.end(), Lanes{0, 0, 0, 0});
         const int rows = std::min(factorY, image.height() - y * factorY);
         for (int r = 0; r < rows; ++r) {
             const uchar *line = image.constScanLine(y * factorY + r);
-            for (int x = 0; x < image.width(); ++x) {
-                sums[std::size_t(x) >> shiftX] += loadPixel(line + std::size_t(x) * 4);
+            for (int x = fromX; x < toX; ++x) {
+                sums[std::size_t((x >> shiftX) - blocks.left())] +=
+                    loadPixel(line + std::size_t(x) * 4);
             }
         }
-        uchar *out = small.scanLine(y);
+        uchar *out = small.scanLine(y - blocks.top());
         const bool wholeRows = rows == factorY;
         const int shift = shiftX + shiftY;
         const std::uint32_t half = (std::uint32_t(1) << shift) >> 1;
-        for (int x = 0; x < width; ++x) {
-            const Lanes sum = sums[std::size_t(x)];
+        for (int i = 0; i < blocks.width(); ++i) {
+            const int x = blocks.left() + i;
+            const Lanes sum = sums[std::size_t(i)];
             if (wholeRows && x < wholeColumns) {
-                storePixel(out + std::size_t(x) * 4, (sum + half) >> shift);
+                storePixel(out + std::size_t(i) * 4, (sum + half) >> shift);
                 continue;
             }
             const std::uint32_t count =
                 std::uint32_t(rows * std::min(factorX, image.width() - x * factorX));
             for (int c = 0; c < 4; ++c) {
-                out[x * 4 + c] = uchar((sum[c] + count / 2) / count);
+                out[i * 4 + c] = uchar((sum[c] + count / 2) / count);
             }
         }
     }
@@ -551,33 +740,40 @@ Taps tapsFor(int from, int count, int factor, int reducedCount)
 }
 
 // The pixels of `area` (in the whole image's pixels) of the image `small` is a reduction of,
-// linearly filtered between the reduced pixels' centres.
-void enlargeInto(const QImage &small, const QRect &area, int factorX, int factorY, QImage &out)
+// linearly filtered between the reduced pixels' centres; `small` holds those the filter reads.
+void enlargeInto(const HeldPixels &small, const QRect &area, int factorX, int factorY, QImage &out)
 {
     ensureImage(out, area.size());
-    const Taps columns = tapsFor(area.x(), area.width(), factorX, small.width());
-    const Taps rows = tapsFor(area.y(), area.height(), factorY, small.height());
+    const Taps columns = tapsFor(area.x(), area.width(), factorX, small.full.width());
+    const Taps rows = tapsFor(area.y(), area.height(), factorY, small.full.height());
+    const int fromX = small.held.left();
+    const int width = small.held.width();
     // A reduced row filtered vertically, in 256ths.
     static PerThread<std::vector<Lanes>> blendedRows;
     std::vector<Lanes> &blended = blendedRows.get();
-    blended.resize(std::size_t(small.width()));
+    blended.resize(std::size_t(width));
     for (int y = 0; y < area.height(); ++y) {
-        const uchar *top = small.constScanLine(rows.first[std::size_t(y)]);
-        const uchar *bottom = small.constScanLine(rows.second[std::size_t(y)]);
+        const uchar *top = small.at(fromX, rows.first[std::size_t(y)]);
+        const uchar *bottom = small.at(fromX, rows.second[std::size_t(y)]);
         const std::uint32_t down = rows.weight[std::size_t(y)];
-        for (int x = 0; x < small.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             blended[std::size_t(x)] = loadPixel(top + std::size_t(x) * 4) * (256 - down) +
                                       loadPixel(bottom + std::size_t(x) * 4) * down;
         }
         uchar *line = out.scanLine(y);
         for (int x = 0; x < area.width(); ++x) {
-            const Lanes left = blended[std::size_t(columns.first[std::size_t(x)])];
-            const Lanes right = blended[std::size_t(columns.second[std::size_t(x)])];
+            const Lanes left = blended[std::size_t(columns.first[std::size_t(x)] - fromX)];
+            const Lanes right = blended[std::size_t(columns.second[std::size_t(x)] - fromX)];
             const std::uint32_t across = columns.weight[std::size_t(x)];
             storePixel(line + std::size_t(x) * 4,
                        (left * (256 - across) + right * across + 32768) >> 16);
         }
     }
+}
+
+HeldPixels wholeImage(const QImage &image)
+{
+    return {image.constBits(), image.bytesPerLine(), image.rect(), image.size()};
 }
 
 // backdropBlur into `out`, keeping its pixels' memory when it has the region's size.
@@ -591,23 +787,52 @@ void backdropBlurInto(const QImage &source, const QRect &region, double sigmaX, 
     }
     const int factorX = reductionFor(sigmaX);
     const int factorY = reductionFor(sigmaY);
-    if (factorX == 1 && factorY == 1) {
-        QImage working = scratchImage(0, source.size());
-        for (int y = 0; y < source.height(); ++y) {
-            std::memcpy(working.scanLine(y), source.constScanLine(y),
-                        std::size_t(source.width()) * 4);
+    const std::vector<int> radiiX = boxRadii(reducedSigma(sigmaX, factorX));
+    const std::vector<int> radiiY = boxRadii(reducedSigma(sigmaY, factorY));
+    if (!lanesDivide(radiiX) || !lanesDivide(radiiY)) {
+        // Boxes wider than the lanes divide: the whole image blurred.
+        if (factorX == 1 && factorY == 1) {
+            QImage working = source.copy();
+            gaussianBlur(working, sigmaX, sigmaY, BlurEdges::clamp);
+            out = working.copy(area);
+        } else {
+            const QSize size((source.width() + factorX - 1) / factorX,
+                             (source.height() + factorY - 1) / factorY);
+            QImage small = reduced(source, factorX, factorY, QRect(QPoint(0, 0), size));
+            gaussianBlur(small, reducedSigma(sigmaX, factorX), reducedSigma(sigmaY, factorY),
+                         BlurEdges::clamp);
+            enlargeInto(wholeImage(small), area, factorX, factorY, out);
         }
-        gaussianBlur(working, sigmaX, sigmaY, BlurEdges::clamp);
-        ensureImage(out, area.size());
-        for (int y = 0; y < area.height(); ++y) {
-            std::memcpy(out.scanLine(y), working.constScanLine(area.y() + y) + area.x() * 4,
-                        std::size_t(area.width()) * 4);
-        }
+    } else if (factorX == 1 && factorY == 1) {
+        blurAreaInto(wholeImage(source), area, radiiX, radiiY, out);
     } else {
-        QImage small = reduced(source, factorX, factorY);
-        gaussianBlur(small, reducedSigma(sigmaX, factorX), reducedSigma(sigmaY, factorY),
-                     BlurEdges::clamp);
-        enlargeInto(small, area, factorX, factorY, out);
+        // Only the reduced pixels the enlargement reads are blurred, and only those their blur
+        // reads are reduced.
+        const QSize size((source.width() + factorX - 1) / factorX,
+                         (source.height() + factorY - 1) / factorY);
+        const Taps columns = tapsFor(area.x(), area.width(), factorX, size.width());
+        const Taps rows = tapsFor(area.y(), area.height(), factorY, size.height());
+        const QRect read(QPoint(columns.first.front(), rows.first.front()),
+                         QPoint(columns.second.back(), rows.second.back()));
+        int reachX = 0;
+        int reachY = 0;
+        for (int radius : radiiX) {
+            reachX += radius;
+        }
+        for (int radius : radiiY) {
+            reachY += radius;
+        }
+        const PixelRun blockColumns =
+            widened({read.left(), read.right() + 1}, reachX, size.width());
+        const PixelRun blockRows = widened({read.top(), read.bottom() + 1}, reachY, size.height());
+        const QRect blocks(blockColumns.from, blockRows.from, blockColumns.size(),
+                           blockRows.size());
+        const QImage small = reduced(source, factorX, factorY, blocks);
+        QImage blurred = scratchImage(0, read.size());
+        blurAreaInto({small.constBits(), small.bytesPerLine(), blocks, size}, read, radiiX, radiiY,
+                     blurred);
+        enlargeInto({blurred.constBits(), blurred.bytesPerLine(), read, size}, area, factorX,
+                    factorY, out);
     }
     releaseScratch();
 }
@@ -619,8 +844,9 @@ void drawBlurred(QPainter &painter, const BackdropBlurCache &kept)
     painter.save();
     painter.resetTransform();
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    // In bands of fewer rows than Qt hands to its thread pool (96), as shadows are drawn.
-    constexpr int kBand = 64;
+    // In bands of fewer spans than Qt hands to its thread pool (96): a rounded clip's edges
+    // give several a row.
+    constexpr int kBand = 16;
     for (int row = 0; row < region.height(); row += kBand) {
         const int rows = std::min(kBand, region.height() - row);
         painter.drawImage(QPoint(region.x(), region.y() + row), kept.blurred,
@@ -908,6 +1134,32 @@ void PaintingContext::pushBackdropBlur(Offset offset, double sigmaX, double sigm
         drawBlurred(*m_painter, kept);
     }
     paint(*this, offset);
+}
+
+void paintInBands(QPainter &painter, const QRectF &bounds, const std::function<void()> &paint,
+                  int rows)
+{
+    const QRect reach =
+        painter.worldTransform().mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1) &
+        reachableDeviceRect(painter);
+    // A rotated rectangle is filled by another rasterizer when clipped: it is painted whole.
+    if (reach.height() <= rows || painter.worldTransform().type() > QTransform::TxScale) {
+        if (!reach.isEmpty()) {
+            paint();
+        }
+        return;
+    }
+    for (int top = reach.top(); top <= reach.bottom(); top += rows) {
+        painter.save();
+        const QTransform transform = painter.worldTransform();
+        painter.resetTransform();
+        painter.setClipRect(
+            QRect(reach.left(), top, reach.width(), std::min(rows, reach.bottom() + 1 - top)),
+            Qt::IntersectClip);
+        painter.setWorldTransform(transform);
+        paint();
+        painter.restore();
+    }
 }
 
 QImage backdropBlur(const QImage &source, const QRect &region, double sigmaX, double sigmaY)

@@ -138,6 +138,14 @@ void gaussianBlur(QImage &image, double sigmaX, double sigmaY,
 /// the edges of a small image blurred far).
 QImage backdropBlur(const QImage &source, const QRect &region, double sigmaX, double sigmaY);
 
+/// Runs `paint` (which draws within `bounds`, in the painter's coordinates) once per band of at
+/// most `rows` device rows, the painter clipped to the band. Qt's raster engine hands the spans
+/// of one fill to its thread pool once they are 96 or more (a shape's edge gives several a row):
+/// waking the pool's threads cost a frame more than the fills themselves. The bands paint the
+/// very pixels of one fill; under a rotation or a shear `paint` runs once.
+void paintInBands(QPainter &painter, const QRectF &bounds, const std::function<void()> &paint,
+                  int rows = 10);
+
 /// How many pixels on each side of a pixel gaussianBlur reads for `sigma`: beyond that reach a
 /// blurred image depends on nothing.
 int gaussianBlurReach(double sigma);
