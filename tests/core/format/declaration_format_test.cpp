@@ -145,7 +145,8 @@ TEST(DeclarationFormat, LeavesAFileOfItsOwnLanguageVersionWhole)
 {
     // The comment at the top makes the whole file tall style; a class alone would not be.
     const CodeFormatter formatter(QVersionNumber(3, 0));
-    const QString text = formatter.tryFormat(u"// @dart=3.8\n"_s + declarationsText).value_or(QString());
+    const QString text =
+        formatter.tryFormat(u"// @dart=3.8\n"_s + declarationsText).value_or(QString());
     const QString edited = QString(text).replace(u"Text('Fim')"_s, u"Text( 'Fim' )"_s);
     const auto parse = parseDartFile(u"lib/f.dart"_s, edited, {});
     const std::optional<SourceSpan> region = changedDeclarations(text, edited, parse->declarations);

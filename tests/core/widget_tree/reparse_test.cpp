@@ -226,7 +226,7 @@ TEST(Reparse, EditsOneAfterAnotherWithNothingReadBetween)
     // whole parse's. One class holds the app, every third one is a page.
     QString text = u"import 'package:flutter/material.dart';\n"_s;
     for (int i = 0; i < 12; ++i) {
-        const QString shown = i == 4    ? u"MaterialApp(home: Text('t%1'))"_s.arg(i)
+        const QString shown = i == 4       ? u"MaterialApp(home: Text('t%1'))"_s.arg(i)
                               : i % 3 == 0 ? u"Scaffold(body: Text('t%1'))"_s.arg(i)
                                            : u"Text('t%1')"_s.arg(i);
         text += u"\nclass C%1 extends StatelessWidget {\n  const C%1({super.key});\n\n"
