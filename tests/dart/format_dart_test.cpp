@@ -68,6 +68,17 @@ INSTANTIATE_TEST_SUITE_P(
              "void main() {\r\n  print(1);\r\n}\r\n"},
         Case{"firstLineEndingDecides", "var a = 1;\r\nvar b = 2;\nvar c = 3;\n",
              "var a = 1;\r\nvar b = 2;\r\nvar c = 3;\r\n"},
+        // A multi-line string in a constructor's initializers splits them from the
+        // signature's line.
+        Case{"tallInitializerWithMultilineStringSplitsBeforeColon",
+             "// @dart=3.9\nclass SymbolIdCollisionError extends ArgumentError {\n"
+             "  SymbolIdCollisionError(ParsedSymbol symbol) : super('''\n"
+             "Two different symbols have the same ID:\n"
+             "${symbol.json}''');\n}\n",
+             "// @dart=3.9\nclass SymbolIdCollisionError extends ArgumentError {\n"
+             "  SymbolIdCollisionError(ParsedSymbol symbol)\n"
+             "    : super('''\nTwo different symbols have the same ID:\n"
+             "${symbol.json}''');\n}\n"},
         // A chain after `=` whose target's arguments split and whose last call takes a block
         // function literal moves below the `=` (from 3.8); one whose target stays whole does not.
         Case{"tallChainTargetAndBlockFunctionCallMoveBelowAssignment",
@@ -519,6 +530,14 @@ INSTANTIATE_TEST_SUITE_P(
              "            ..writeAll(['Error ', e, '>'])\n"
              "            ..write(extraction.reportErrorLocation(node)))\n"
              "          .toString();\n}\n"},
+        // A function literal's `=>` body that is a cascade of one section on a call moves
+        // below the arrow when the section goes on its own line.
+        Case{"tallArrowCascadeOfOneSectionMovesBelowTheArrow",
+             "// @dart=3.11\nvoid f() {\n  g(literal, () => PlatformSelector.parse(literal.str"
+             "ingValue!)..validate(_platformVariables));\n}\n",
+             "// @dart=3.11\nvoid f() {\n  g(\n    literal,\n    () =>\n"
+             "        PlatformSelector.parse(literal.stringValue!)\n"
+             "          ..validate(_platformVariables),\n  );\n}\n"},
         // A named constructor of a generic class is one call, not a chain.
         Case{"tallGenericNamedConstructorIsNoChain",
              "// @dart=3.7\nvoid f() {\n  g(\n    contentChanges: [\n      lsp.Either2<"
@@ -1830,6 +1849,21 @@ INSTANTIATE_TEST_SUITE_P(
              "        ),\n"
              "      )\n"
              "      .toList();\n"
+             "}\n"},
+        // From 3.8 a cascade of one section on a chain of several selectors is no block after `=`:
+        // the chain stays whole below the `=`, and a split in it splits before the section.
+        Case{"tallCascadeOnChainTargetAfterOperatorKeepsChainWhole",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  final File pendingChangelog =\n"
+             "      package.directory.childDirectory('pending').childFile(name)\n"
+             "        ..createSync(recursive: true);\n"
+             "}\n",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  final File pendingChangelog =\n"
+             "      package.directory.childDirectory('pending').childFile(name)\n"
+             "        ..createSync(recursive: true);\n"
              "}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
