@@ -527,6 +527,13 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.11\nvoid f() {\n  g(\n    literal,\n    () =>\n"
              "        PlatformSelector.parse(literal.stringValue!)\n"
              "          ..validate(_platformVariables),\n  );\n}\n"},
+        // The spread collection branch of a collection `if` that splits splits too.
+        Case{"tallSpreadBranchOfSplitIfSplits",
+             "// @dart=3.11\nvoid f() {\n  var lines = [if (which == null) failedxxxxxxxxxxxxxx"
+             "xxxxxxxxxxxxxxxx else ...['$failed because it:', ...indent(which)]];\n}\n",
+             "// @dart=3.11\nvoid f() {\n  var lines = [\n    if (which == null)\n"
+             "      failedxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\n    else ...[\n"
+             "      '$failed because it:',\n      ...indent(which),\n    ],\n  ];\n}\n"},
         // A named constructor of a generic class is one call, not a chain.
         Case{"tallGenericNamedConstructorIsNoChain",
              "// @dart=3.7\nvoid f() {\n  g(\n    contentChanges: [\n      lsp.Either2<"
