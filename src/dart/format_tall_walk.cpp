@@ -1428,6 +1428,18 @@ void TallWalk::visitConstructorInitializers(const FormalParameterList *parameter
     builder->unindent();
     builder->unindent();
     builder->endRule();
+    // A multi-line string in the initializers splits them from the signature's line:
+    //
+    //     SymbolIdCollisionError(ParsedSymbol symbol1, ParsedSymbol symbol2)
+    //       : super('''
+    //     Two different symbols have the same ID:
+    //     ''');
+    if (std::any_of(initializers.begin(), initializers.end(),
+                    [this](const ConstructorInitializer *initializer) {
+                        return holdsMultilineString(initializer);
+                    })) {
+        rule->requireSplit();
+    }
     if (listRule && !listRule->isHardened()) {
         // Asking for any split (the other value is ruled out below) still holds once the
         // list's contents harden it and it is laid out apart from the initializers.

@@ -68,6 +68,17 @@ INSTANTIATE_TEST_SUITE_P(
              "void main() {\r\n  print(1);\r\n}\r\n"},
         Case{"firstLineEndingDecides", "var a = 1;\r\nvar b = 2;\nvar c = 3;\n",
              "var a = 1;\r\nvar b = 2;\r\nvar c = 3;\r\n"},
+        // A multi-line string in a constructor's initializers splits them from the
+        // signature's line.
+        Case{"tallInitializerWithMultilineStringSplitsBeforeColon",
+             "// @dart=3.9\nclass SymbolIdCollisionError extends ArgumentError {\n"
+             "  SymbolIdCollisionError(ParsedSymbol symbol) : super('''\n"
+             "Two different symbols have the same ID:\n"
+             "${symbol.json}''');\n}\n",
+             "// @dart=3.9\nclass SymbolIdCollisionError extends ArgumentError {\n"
+             "  SymbolIdCollisionError(ParsedSymbol symbol)\n"
+             "    : super('''\nTwo different symbols have the same ID:\n"
+             "${symbol.json}''');\n}\n"},
         // A chain after `=` whose target's arguments split and whose last call takes a block
         // function literal moves below the `=` (from 3.8); one whose target stays whole does not.
         Case{"tallChainTargetAndBlockFunctionCallMoveBelowAssignment",
