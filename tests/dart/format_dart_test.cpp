@@ -1867,6 +1867,21 @@ INSTANTIATE_TEST_SUITE_P(
              "      )\n"
              "      .toList();\n"
              "}\n"},
+        // From 3.8 a cascade of one section on a chain of several selectors is no block after `=`:
+        // the chain stays whole below the `=`, and a split in it splits before the section.
+        Case{"tallCascadeOnChainTargetAfterOperatorKeepsChainWhole",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  final File pendingChangelog =\n"
+             "      package.directory.childDirectory('pending').childFile(name)\n"
+             "        ..createSync(recursive: true);\n"
+             "}\n",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  final File pendingChangelog =\n"
+             "      package.directory.childDirectory('pending').childFile(name)\n"
+             "        ..createSync(recursive: true);\n"
+             "}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",

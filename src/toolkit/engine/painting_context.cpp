@@ -680,6 +680,33 @@ QImage reduced(const QImage &image, int factorX, int factorY, const QRect &block
     const int fromX = blocks.left() * factorX;
     const int toX = std::min(image.width(), (blocks.right() + 1) * factorX);
     for (int y = blocks.top(); y <= blocks.bottom(); ++y) {
+#if defined(__SSE2__)
+        if (factorX == 2 && factorY == 2 && (y + 1) * 2 <= image.height()) {
+            // Whole blocks of two rows: two pixels of each row at a time, in 16-bit lanes.
+            const uchar *upper = image.constScanLine(2 * y);
+            const uchar *lower = image.constScanLine(2 * y + 1);
+            uchar *out = small.scanLine(y - blocks.top());
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i two = _mm_set1_epi16(2);
+            int x = blocks.left();
+            for (; x <= blocks.right() && x < wholeColumns; ++x) {
+                const __m128i a = _mm_unpacklo_epi8(
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i *>(upper + std::size_t(x) * 8)),
+                    zero);
+                const __m128i b = _mm_unpacklo_epi8(
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i *>(lower + std::size_t(x) * 8)),
+                    zero);
+                __m128i sum = _mm_add_epi16(a, b);
+                sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+                sum = _mm_srli_epi16(_mm_add_epi16(sum, two), 2);
+                const int word = _mm_cvtsi128_si32(_mm_packus_epi16(sum, sum));
+                std::memcpy(out + std::size_t(x - blocks.left()) * 4, &word, 4);
+            }
+            if (x > blocks.right()) {
+                continue;
+            }
+        }
+#endif
         std::fill(sums.begin(), sums.end(), Lanes{0, 0, 0, 0});
         const int rows = std::min(factorY, image.height() - y * factorY);
         for (int r = 0; r < rows; ++r) {
@@ -748,25 +775,30 @@ void enlargeInto(const HeldPixels &small, const QRect &area, int factorX, int fa
     const Taps rows = tapsFor(area.y(), area.height(), factorY, small.full.height());
     const int fromX = small.held.left();
     const int width = small.held.width();
-    // A reduced row filtered vertically, in 256ths.
-    static PerThread<std::vector<Lanes>> blendedRows;
-    std::vector<Lanes> &blended = blendedRows.get();
+    // A reduced row filtered vertically, in 256ths. In single precision, as SSE2 multiplies no
+    // 32-bit integers: the products and sums stay below 2^24, so every value is exact.
+    static PerThread<std::vector<FloatLanes>> blendedRows;
+    std::vector<FloatLanes> &blended = blendedRows.get();
     blended.resize(std::size_t(width));
+    const auto floats = [](const uchar *pixel) {
+        return __builtin_convertvector(IntLanes(loadPixel(pixel)), FloatLanes);
+    };
     for (int y = 0; y < area.height(); ++y) {
         const uchar *top = small.at(fromX, rows.first[std::size_t(y)]);
         const uchar *bottom = small.at(fromX, rows.second[std::size_t(y)]);
-        const std::uint32_t down = rows.weight[std::size_t(y)];
+        const float down = float(rows.weight[std::size_t(y)]);
         for (int x = 0; x < width; ++x) {
-            blended[std::size_t(x)] = loadPixel(top + std::size_t(x) * 4) * (256 - down) +
-                                      loadPixel(bottom + std::size_t(x) * 4) * down;
+            blended[std::size_t(x)] = floats(top + std::size_t(x) * 4) * (256 - down) +
+                                      floats(bottom + std::size_t(x) * 4) * down;
         }
         uchar *line = out.scanLine(y);
         for (int x = 0; x < area.width(); ++x) {
-            const Lanes left = blended[std::size_t(columns.first[std::size_t(x)] - fromX)];
-            const Lanes right = blended[std::size_t(columns.second[std::size_t(x)] - fromX)];
-            const std::uint32_t across = columns.weight[std::size_t(x)];
+            const FloatLanes left = blended[std::size_t(columns.first[std::size_t(x)] - fromX)];
+            const FloatLanes right = blended[std::size_t(columns.second[std::size_t(x)] - fromX)];
+            const float across = float(columns.weight[std::size_t(x)]);
+            const FloatLanes sum = left * (256 - across) + right * across + 32768.0F;
             storePixel(line + std::size_t(x) * 4,
-                       (left * (256 - across) + right * across + 32768) >> 16);
+                       Lanes(__builtin_convertvector(sum * (1.0F / 65536), IntLanes)));
         }
     }
 }
@@ -1142,8 +1174,11 @@ void paintInBands(QPainter &painter, const QRectF &bounds, const std::function<v
     const QRect reach =
         painter.worldTransform().mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1) &
         reachableDeviceRect(painter);
-    // A rotated rectangle is filled by another rasterizer when clipped: it is painted whole.
-    if (reach.height() <= rows || painter.worldTransform().type() > QTransform::TxScale) {
+    // A rotated rectangle is filled by another rasterizer when clipped: it is painted whole. So
+    // is a fill of more bands than kMostBands: its share of each thread outweighs a wake-up.
+    constexpr int kMostBands = 16;
+    if (reach.height() <= rows || reach.height() > rows * kMostBands ||
+        painter.worldTransform().type() > QTransform::TxScale) {
         if (!reach.isEmpty()) {
             paint();
         }
