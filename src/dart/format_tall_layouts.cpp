@@ -1107,6 +1107,19 @@ const Expression *TallWalk::operatorChainTarget(const Expression *value) const
     if (!lastCallSplitsAlone(calls) && !lastCallTakesBlockFunction(calls) && callCount < 2) {
         return nullptr;
     }
+    // So does a collection target (from 3.8):
+    //
+    //     var excludeTags =
+    //         {
+    //           ..._readMulti('exclude-tags'),
+    //           ..._readMulti('exclude-tag'),
+    //         }.fold<BooleanSelector>(BooleanSelector.none, (selector, tag) {
+    //           return selector.union(BooleanSelector.parse(tag));
+    //         });
+    if ((isa<ListLiteral>(target) || isa<SetOrMapLiteral>(target)) &&
+        blockFormatOf(target) == BlockFormat::Collection) {
+        return target;
+    }
     const ArgumentList *arguments = nullptr;
     if (const auto *call = dyn_cast<MethodInvocation>(target)) {
         arguments = call->argumentList();

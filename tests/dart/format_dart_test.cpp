@@ -538,6 +538,23 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.11\nvoid f() {\n  g(\n    literal,\n    () =>\n"
              "        PlatformSelector.parse(literal.stringValue!)\n"
              "          ..validate(_platformVariables),\n  );\n}\n"},
+        // The spread collection branch of a collection `if` that splits splits too.
+        Case{"tallSpreadBranchOfSplitIfSplits",
+             "// @dart=3.11\nvoid f() {\n  var lines = [if (which == null) failedxxxxxxxxxxxxxx"
+             "xxxxxxxxxxxxxxxx else ...['$failed because it:', ...indent(which)]];\n}\n",
+             "// @dart=3.11\nvoid f() {\n  var lines = [\n    if (which == null)\n"
+             "      failedxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\n    else ...[\n"
+             "      '$failed because it:',\n      ...indent(which),\n    ],\n  ];\n}\n"},
+        // A chain on a collection after `=` whose collection and last call's block function
+        // both split moves below the `=`.
+        Case{"tallChainOnSplitCollectionWithBlockCallMovesBelowAssignment",
+             "// @dart=3.11\nvoid f() {\n  var excludeTags = {..._readMulti('exclude-tags'), .."
+             "._readMulti('exclude-tag')}.fold<BooleanSelector>(none, (selector, tag) {\n"
+             "    return selector.union(tag);\n  });\n}\n",
+             "// @dart=3.11\nvoid f() {\n  var excludeTags =\n      {\n"
+             "        ..._readMulti('exclude-tags'),\n        ..._readMulti('exclude-tag'),\n"
+             "      }.fold<BooleanSelector>(none, (selector, tag) {\n"
+             "        return selector.union(tag);\n      });\n}\n"},
         // A named constructor of a generic class is one call, not a chain.
         Case{"tallGenericNamedConstructorIsNoChain",
              "// @dart=3.7\nvoid f() {\n  g(\n    contentChanges: [\n      lsp.Either2<"
