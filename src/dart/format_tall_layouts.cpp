@@ -262,9 +262,13 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
     //         )..addStatusListener((AnimationStatus status) {
     //           setState(() {});
     //         });
+    // (A chain of several selectors as the target stays whole, the section on its own line.)
+    const auto *targetCall = dyn_cast<MethodInvocation>(target);
+    const bool selectorsTarget = versionAtLeast(3, 8) && targetCall && targetCall->target() &&
+                                 isCallChain(targetCall->target());
     const bool afterSplitTarget = assigned && operatorSplit && call && call->isCascaded() &&
                                   cascadeAllowsInline(node) && canBlockSplit(target) &&
-                                  (functionArgument || callSplits);
+                                  !selectorsTarget && (functionArgument || callSplits);
     // In parentheses before a chain (from 3.8) the target rather splits than the section moves
     // to its own line, the chain staying on the target's last line (the split costs more
     // than the target's arguments and the span around them):
@@ -357,7 +361,8 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
             rule->addConstraint(CascadeAfterOperatorRule::OwnLine, operatorSplit, Rule::Unsplit);
         }
     }
-    if (chainOnBlock) {
+    // From 3.8 so does a split in a chain of several selectors.
+    if (chainOnBlock || selectorsTarget) {
         const auto &chunks = builder->chunks();
         for (std::size_t i = targetStart; i < chunks.size(); ++i) {
             if (chunks[i]->isBlock) {
@@ -1091,6 +1096,19 @@ const Expression *TallWalk::operatorChainTarget(const Expression *value) const
     if (!lastCallSplitsAlone(calls) && !lastCallTakesBlockFunction(calls) && callCount < 2) {
         return nullptr;
     }
+    // So does a collection target (from 3.8):
+    //
+    //     var excludeTags =
+    //         {
+    //           ..._readMulti('exclude-tags'),
+    //           ..._readMulti('exclude-tag'),
+    //         }.fold<BooleanSelector>(BooleanSelector.none, (selector, tag) {
+    //           return selector.union(BooleanSelector.parse(tag));
+    //         });
+    if ((isa<ListLiteral>(target) || isa<SetOrMapLiteral>(target)) &&
+        blockFormatOf(target) == BlockFormat::Collection) {
+        return target;
+    }
     const ArgumentList *arguments = nullptr;
     if (const auto *call = dyn_cast<MethodInvocation>(target)) {
         arguments = call->argumentList();
@@ -1563,10 +1581,18 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
         }
         // The target of a cascade of several sections that splits moves the cascade below
         // the operator even when it splits like a block.
+        // Nor does a chain that is a cascade's target, unless it is a chain on a collection,
+        // which splits like a block on the operator's line:
+        //
+        //     List<String> get requiredProperties => <String>{
+        //       for (final schema in _schemas) ...schema.requiredProperties ?? [],
+        //     }.toList()..sort();
         const auto *cascade = dyn_cast<CascadeExpression>(expression);
         if (headlineTarget && isa<Expression>(headlineTarget) &&
             !(cascade && cascade->cascadeSections().size() > 1) &&
-            canBlockSplit(cast<Expression>(headlineTarget), true)) {
+            ((!(cascade && versionAtLeast(3, 8) && isCallChain(cast<Expression>(headlineTarget))) &&
+              canBlockSplit(cast<Expression>(headlineTarget), true)) ||
+             (cascade && isChainOnBlock(cast<Expression>(headlineTarget))))) {
             headlineTarget = nullptr;
         }
     }

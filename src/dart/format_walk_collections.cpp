@@ -341,6 +341,12 @@ bool FormatWalker::canBlockSplit(const Expression *expression, bool calls) const
     // A cascade of one section splits like a call when its target does.
     if (const auto *cascade = dyn_cast<CascadeExpression>(expression);
         cascade && cascade->cascadeSections().size() == 1) {
+        // From 3.8 not one on a chain of several selectors: the chain stays whole.
+        if (const auto *call = dyn_cast<MethodInvocation>(cascade->target());
+            versionAtLeast(3, 8) && call && call->target() && isCallChain(call->target()) &&
+            !isChainOnBlock(cascade->target())) {
+            return false;
+        }
         return canBlockSplit(cascade->target(), calls) || isChainOnBlock(cascade->target());
     }
     while (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression)) {

@@ -68,6 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
              "void main() {\r\n  print(1);\r\n}\r\n"},
         Case{"firstLineEndingDecides", "var a = 1;\r\nvar b = 2;\nvar c = 3;\n",
              "var a = 1;\r\nvar b = 2;\r\nvar c = 3;\r\n"},
+        // A one-section cascade on a chain on a collection after `=>` stays on the arrow's line,
+        // the collection splitting like a block.
+        Case{"tallCascadeOnChainOnCollectionStaysOnArrowLine",
+             "// @dart=3.10\nclass C {\n  List<String> get requiredProperties => <String>{for (fin"
+             "al schema in _schemas) ...schema.requiredProperties ?? []}.toList()..sort();\n"
+             "}\n",
+             "// @dart=3.10\nclass C {\n  List<String> get requiredProperties => <String>{\n"
+             "    for (final schema in _schemas) ...schema.requiredProperties ?? [],\n"
+             "  }.toList()..sort();\n}\n"},
         // A multi-line string in a constructor's initializers splits them from the
         // signature's line.
         Case{"tallInitializerWithMultilineStringSplitsBeforeColon",
@@ -538,6 +547,23 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.11\nvoid f() {\n  g(\n    literal,\n    () =>\n"
              "        PlatformSelector.parse(literal.stringValue!)\n"
              "          ..validate(_platformVariables),\n  );\n}\n"},
+        // The spread collection branch of a collection `if` that splits splits too.
+        Case{"tallSpreadBranchOfSplitIfSplits",
+             "// @dart=3.11\nvoid f() {\n  var lines = [if (which == null) failedxxxxxxxxxxxxxx"
+             "xxxxxxxxxxxxxxxx else ...['$failed because it:', ...indent(which)]];\n}\n",
+             "// @dart=3.11\nvoid f() {\n  var lines = [\n    if (which == null)\n"
+             "      failedxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\n    else ...[\n"
+             "      '$failed because it:',\n      ...indent(which),\n    ],\n  ];\n}\n"},
+        // A chain on a collection after `=` whose collection and last call's block function
+        // both split moves below the `=`.
+        Case{"tallChainOnSplitCollectionWithBlockCallMovesBelowAssignment",
+             "// @dart=3.11\nvoid f() {\n  var excludeTags = {..._readMulti('exclude-tags'), .."
+             "._readMulti('exclude-tag')}.fold<BooleanSelector>(none, (selector, tag) {\n"
+             "    return selector.union(tag);\n  });\n}\n",
+             "// @dart=3.11\nvoid f() {\n  var excludeTags =\n      {\n"
+             "        ..._readMulti('exclude-tags'),\n        ..._readMulti('exclude-tag'),\n"
+             "      }.fold<BooleanSelector>(none, (selector, tag) {\n"
+             "        return selector.union(tag);\n      });\n}\n"},
         // A named constructor of a generic class is one call, not a chain.
         Case{"tallGenericNamedConstructorIsNoChain",
              "// @dart=3.7\nvoid f() {\n  g(\n    contentChanges: [\n      lsp.Either2<"
@@ -1849,6 +1875,21 @@ INSTANTIATE_TEST_SUITE_P(
              "        ),\n"
              "      )\n"
              "      .toList();\n"
+             "}\n"},
+        // From 3.8 a cascade of one section on a chain of several selectors is no block after `=`:
+        // the chain stays whole below the `=`, and a split in it splits before the section.
+        Case{"tallCascadeOnChainTargetAfterOperatorKeepsChainWhole",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  final File pendingChangelog =\n"
+             "      package.directory.childDirectory('pending').childFile(name)\n"
+             "        ..createSync(recursive: true);\n"
+             "}\n",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  final File pendingChangelog =\n"
+             "      package.directory.childDirectory('pending').childFile(name)\n"
+             "        ..createSync(recursive: true);\n"
              "}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
