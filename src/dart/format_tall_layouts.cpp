@@ -1592,12 +1592,18 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
         }
         // The target of a cascade of several sections that splits moves the cascade below
         // the operator even when it splits like a block.
-        // Nor does a chain that is a cascade's target.
+        // Nor does a chain that is a cascade's target, unless it is a chain on a collection,
+        // which splits like a block on the operator's line:
+        //
+        //     List<String> get requiredProperties => <String>{
+        //       for (final schema in _schemas) ...schema.requiredProperties ?? [],
+        //     }.toList()..sort();
         const auto *cascade = dyn_cast<CascadeExpression>(expression);
         if (headlineTarget && isa<Expression>(headlineTarget) &&
             !(cascade && cascade->cascadeSections().size() > 1) &&
-            !(cascade && versionAtLeast(3, 8) && isCallChain(cast<Expression>(headlineTarget))) &&
-            canBlockSplit(cast<Expression>(headlineTarget), true)) {
+            ((!(cascade && versionAtLeast(3, 8) && isCallChain(cast<Expression>(headlineTarget))) &&
+              canBlockSplit(cast<Expression>(headlineTarget), true)) ||
+             (cascade && isChainOnBlock(cast<Expression>(headlineTarget))))) {
             headlineTarget = nullptr;
         }
     }

@@ -68,6 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
              "void main() {\r\n  print(1);\r\n}\r\n"},
         Case{"firstLineEndingDecides", "var a = 1;\r\nvar b = 2;\nvar c = 3;\n",
              "var a = 1;\r\nvar b = 2;\r\nvar c = 3;\r\n"},
+        // A one-section cascade on a chain on a collection after `=>` stays on the arrow's line,
+        // the collection splitting like a block.
+        Case{"tallCascadeOnChainOnCollectionStaysOnArrowLine",
+             "// @dart=3.10\nclass C {\n  List<String> get requiredProperties => <String>{for (fin"
+             "al schema in _schemas) ...schema.requiredProperties ?? []}.toList()..sort();\n"
+             "}\n",
+             "// @dart=3.10\nclass C {\n  List<String> get requiredProperties => <String>{\n"
+             "    for (final schema in _schemas) ...schema.requiredProperties ?? [],\n"
+             "  }.toList()..sort();\n}\n"},
         // A multi-line string in a constructor's initializers splits them from the
         // signature's line.
         Case{"tallInitializerWithMultilineStringSplitsBeforeColon",

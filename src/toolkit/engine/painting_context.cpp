@@ -595,6 +595,70 @@ void blurRowsInto(const HeldPixels &in, PixelRun rows, PixelRun columns,
     }
 }
 
+#if defined(__SSE2__)
+// The widest box whose rounded quotients a 16-bit multiplication gives exactly: for every sum of
+// its 8-bit values v, (v + width / 2) * ceil(2^16 / width) / 2^16 rounds down to the quotient.
+constexpr int kWidestShortBox = 15;
+
+// Two pixels of a row at `pixel`, or one when `pair` is false, as eight 16-bit lanes.
+inline __m128i loadShortPixels(const uchar *pixel, bool pair)
+{
+    const __m128i bytes = pair ? _mm_loadl_epi64(reinterpret_cast<const __m128i *>(pixel))
+                               : _mm_cvtsi32_si128([pixel] {
+                                     int word = 0;
+                                     std::memcpy(&word, pixel, 4);
+                                     return word;
+                                 }());
+    return _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+}
+
+// blurColumnsInto for boxes up to kWidestShortBox wide: two pixels at a time in 16-bit lanes.
+template <typename RowAt>
+void blurShortColumnsInto(const RowAt &row, int width, int radius, PixelRun want, uchar *out,
+                          qsizetype outStride)
+{
+    const int window = 2 * radius + 1;
+    const __m128i multiplier = _mm_set1_epi16(short((65536 + window - 1) / window));
+    const __m128i half = _mm_set1_epi16(short(window / 2));
+    const int pairs = (width + 1) / 2;
+    static PerThread<std::vector<__m128i>> sumPairs;
+    std::vector<__m128i> &sums = sumPairs.get();
+    sums.assign(std::size_t(pairs), _mm_setzero_si128());
+    const auto whole = [width](int pair) {
+        return 2 * pair + 1 < width;
+    };
+    for (int i = want.from - radius; i <= want.from + radius; ++i) {
+        const uchar *p = row(i);
+        for (int pair = 0; pair < pairs; ++pair) {
+            sums[std::size_t(pair)] = _mm_add_epi16(
+                sums[std::size_t(pair)], loadShortPixels(p + std::size_t(pair) * 8, whole(pair)));
+        }
+    }
+    for (int y = want.from; y < want.to; ++y) {
+        uchar *target = out + qsizetype(y - want.from) * outStride;
+        const bool last = y + 1 == want.to;
+        const uchar *entering = last ? nullptr : row(y + radius + 1);
+        const uchar *leaving = last ? nullptr : row(y - radius);
+        for (int pair = 0; pair < pairs; ++pair) {
+            const std::size_t at = std::size_t(pair) * 8;
+            __m128i &sum = sums[std::size_t(pair)];
+            const __m128i quotient = _mm_mulhi_epu16(_mm_add_epi16(sum, half), multiplier);
+            const __m128i packed = _mm_packus_epi16(quotient, quotient);
+            if (whole(pair)) {
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(target + at), packed);
+            } else {
+                const int word = _mm_cvtsi128_si32(packed);
+                std::memcpy(target + at, &word, 4);
+            }
+            if (!last) {
+                sum = _mm_sub_epi16(_mm_add_epi16(sum, loadShortPixels(entering + at, whole(pair))),
+                                    loadShortPixels(leaving + at, whole(pair)));
+            }
+        }
+    }
+}
+#endif
+
 // The box blur of `radius` down the columns of `width` pixels of rows `have` (at `in`) of an
 // image of `count` rows, the end rows read beyond its ends, giving the rows `want` into `out`.
 void blurColumnsInto(const uchar *in, qsizetype inStride, PixelRun have, int count, int width,
@@ -603,6 +667,12 @@ void blurColumnsInto(const uchar *in, qsizetype inStride, PixelRun have, int cou
     const auto row = [&](int index) {
         return in + qsizetype(std::clamp(index, 0, count - 1) - have.from) * inStride;
     };
+#if defined(__SSE2__)
+    if (radius >= 1 && 2 * radius + 1 <= kWidestShortBox) {
+        blurShortColumnsInto(row, width, radius, want, out, outStride);
+        return;
+    }
+#endif
     static PerThread<std::vector<Lanes>> sumRows;
     std::vector<Lanes> &sums = sumRows.get();
     sums.assign(std::size_t(width), Lanes{0, 0, 0, 0});
