@@ -538,63 +538,6 @@ struct HeldPixels
     }
 };
 
-// The box blurs of `radii` in turn along the rows `rows` of `in`, giving the columns `columns`
-// of each into the rows of `out`: each box reads only what the boxes after it need.
-void blurRowsInto(const HeldPixels &in, PixelRun rows, PixelRun columns,
-                  const std::vector<int> &radii, uchar *out, qsizetype outStride)
-{
-    const int count = in.full.width();
-    const std::vector<PixelRun> runs = runsFor(columns, radii, count);
-    static PerThread<std::array<std::vector<Lanes>, 3>> lines;
-    std::vector<Lanes> &line = lines.get()[0];
-    std::vector<Lanes> &next = lines.get()[1];
-    std::vector<Lanes> &padded = lines.get()[2];
-    const std::size_t widest = std::size_t(runs.front().size());
-    line.resize(widest);
-    next.resize(widest);
-    int reach = 0;
-    for (int radius : radii) {
-        reach = std::max(reach, radius);
-    }
-    padded.resize(widest + 2 * std::size_t(reach) + 1);
-    for (int y = rows.from; y < rows.to; ++y) {
-        const uchar *source = in.at(runs.front().from, y);
-        for (int x = 0; x < runs.front().size(); ++x) {
-            line[std::size_t(x)] = loadPixel(source + std::size_t(x) * 4);
-        }
-        for (std::size_t k = 0; k < radii.size(); ++k) {
-            const int radius = radii[k];
-            const PixelRun have = runs[k];
-            const PixelRun want = runs[k + 1];
-            if (radius <= 0) {
-                continue;
-            }
-            // The values the box reads for `want`: the end pixels beyond the row's ends.
-            const int before = std::max(0, radius - want.from);
-            const int after = std::max(0, want.to + radius - count);
-            Lanes *pad = padded.data();
-            std::fill_n(pad, before, line.front());
-            std::copy_n(line.data(), have.size(), pad + before);
-            std::fill_n(pad + before + have.size(), after + 1, line[std::size_t(have.size() - 1)]);
-            const LaneDivider divide(2 * radius + 1);
-            Lanes sum = {0, 0, 0, 0};
-            for (int i = 0; i < 2 * radius + 1; ++i) {
-                sum += pad[i];
-            }
-            const int window = 2 * radius + 1;
-            for (int x = 0; x < want.size(); ++x) {
-                next[std::size_t(x)] = divide(sum);
-                sum += pad[x + window] - pad[x];
-            }
-            std::swap(line, next);
-        }
-        uchar *target = out + qsizetype(y - rows.from) * outStride;
-        for (int x = 0; x < columns.size(); ++x) {
-            storePixel(target + std::size_t(x) * 4, line[std::size_t(x)]);
-        }
-    }
-}
-
 #if defined(__SSE2__)
 // The widest box whose rounded quotients a 16-bit multiplication gives exactly: for every sum of
 // its 8-bit values v, (v + width / 2) * ceil(2^16 / width) / 2^16 rounds down to the quotient.
@@ -658,6 +601,143 @@ void blurShortColumnsInto(const RowAt &row, int width, int radius, PixelRun want
     }
 }
 #endif
+
+#if defined(__SSE2__)
+// blurRowsInto for boxes up to kWidestShortBox wide: two rows at a time in 16-bit lanes, a pixel
+// of each.
+void blurShortRowsInto(const HeldPixels &in, PixelRun rows, PixelRun columns,
+                       const std::vector<int> &radii, const std::vector<PixelRun> &runs, uchar *out,
+                       qsizetype outStride)
+{
+    const int count = in.full.width();
+    static PerThread<std::array<std::vector<__m128i>, 3>> lines;
+    std::vector<__m128i> &line = lines.get()[0];
+    std::vector<__m128i> &next = lines.get()[1];
+    std::vector<__m128i> &padded = lines.get()[2];
+    const std::size_t widest = std::size_t(runs.front().size());
+    line.resize(widest);
+    next.resize(widest);
+    const int reach = *std::max_element(radii.begin(), radii.end());
+    padded.resize(widest + 2 * std::size_t(reach) + 1);
+    const __m128i zero = _mm_setzero_si128();
+    const auto word = [](const uchar *pixel) {
+        int value = 0;
+        std::memcpy(&value, pixel, 4);
+        return _mm_cvtsi32_si128(value);
+    };
+    for (int y = rows.from; y < rows.to; y += 2) {
+        const bool pair = y + 1 < rows.to;
+        const uchar *upper = in.at(runs.front().from, y);
+        const uchar *lower = pair ? in.at(runs.front().from, y + 1) : upper;
+        for (int x = 0; x < runs.front().size(); ++x) {
+            const std::size_t at = std::size_t(x) * 4;
+            line[std::size_t(x)] =
+                _mm_unpacklo_epi8(_mm_unpacklo_epi32(word(upper + at), word(lower + at)), zero);
+        }
+        for (std::size_t k = 0; k < radii.size(); ++k) {
+            const int radius = radii[k];
+            const PixelRun have = runs[k];
+            const PixelRun want = runs[k + 1];
+            if (radius <= 0) {
+                continue;
+            }
+            const int before = std::max(0, radius - want.from);
+            const int after = std::max(0, want.to + radius - count);
+            __m128i *pad = padded.data();
+            std::fill_n(pad, before, line.front());
+            std::copy_n(line.data(), have.size(), pad + before);
+            std::fill_n(pad + before + have.size(), after + 1, line[std::size_t(have.size() - 1)]);
+            const int window = 2 * radius + 1;
+            const __m128i multiplier = _mm_set1_epi16(short((65536 + window - 1) / window));
+            const __m128i half = _mm_set1_epi16(short(window / 2));
+            __m128i sum = zero;
+            for (int i = 0; i < window; ++i) {
+                sum = _mm_add_epi16(sum, pad[i]);
+            }
+            for (int x = 0; x < want.size(); ++x) {
+                next[std::size_t(x)] = _mm_mulhi_epu16(_mm_add_epi16(sum, half), multiplier);
+                sum = _mm_sub_epi16(_mm_add_epi16(sum, pad[x + window]), pad[x]);
+            }
+            std::swap(line, next);
+        }
+        uchar *target = out + qsizetype(y - rows.from) * outStride;
+        for (int x = 0; x < columns.size(); ++x) {
+            const __m128i packed = _mm_packus_epi16(line[std::size_t(x)], zero);
+            const int first = _mm_cvtsi128_si32(packed);
+            std::memcpy(target + std::size_t(x) * 4, &first, 4);
+            if (pair) {
+                const int second = _mm_cvtsi128_si32(_mm_srli_si128(packed, 4));
+                std::memcpy(target + outStride + std::size_t(x) * 4, &second, 4);
+            }
+        }
+    }
+}
+#endif
+
+// The box blurs of `radii` in turn along the rows `rows` of `in`, giving the columns `columns`
+// of each into the rows of `out`: each box reads only what the boxes after it need.
+void blurRowsInto(const HeldPixels &in, PixelRun rows, PixelRun columns,
+                  const std::vector<int> &radii, uchar *out, qsizetype outStride)
+{
+    const int count = in.full.width();
+    const std::vector<PixelRun> runs = runsFor(columns, radii, count);
+#if defined(__SSE2__)
+    if (!radii.empty() && std::all_of(radii.begin(), radii.end(), [](int radius) {
+            return 2 * radius + 1 <= kWidestShortBox;
+        })) {
+        blurShortRowsInto(in, rows, columns, radii, runs, out, outStride);
+        return;
+    }
+#endif
+    static PerThread<std::array<std::vector<Lanes>, 3>> lines;
+    std::vector<Lanes> &line = lines.get()[0];
+    std::vector<Lanes> &next = lines.get()[1];
+    std::vector<Lanes> &padded = lines.get()[2];
+    const std::size_t widest = std::size_t(runs.front().size());
+    line.resize(widest);
+    next.resize(widest);
+    int reach = 0;
+    for (int radius : radii) {
+        reach = std::max(reach, radius);
+    }
+    padded.resize(widest + 2 * std::size_t(reach) + 1);
+    for (int y = rows.from; y < rows.to; ++y) {
+        const uchar *source = in.at(runs.front().from, y);
+        for (int x = 0; x < runs.front().size(); ++x) {
+            line[std::size_t(x)] = loadPixel(source + std::size_t(x) * 4);
+        }
+        for (std::size_t k = 0; k < radii.size(); ++k) {
+            const int radius = radii[k];
+            const PixelRun have = runs[k];
+            const PixelRun want = runs[k + 1];
+            if (radius <= 0) {
+                continue;
+            }
+            // The values the box reads for `want`: the end pixels beyond the row's ends.
+            const int before = std::max(0, radius - want.from);
+            const int after = std::max(0, want.to + radius - count);
+            Lanes *pad = padded.data();
+            std::fill_n(pad, before, line.front());
+            std::copy_n(line.data(), have.size(), pad + before);
+            std::fill_n(pad + before + have.size(), after + 1, line[std::size_t(have.size() - 1)]);
+            const LaneDivider divide(2 * radius + 1);
+            Lanes sum = {0, 0, 0, 0};
+            for (int i = 0; i < 2 * radius + 1; ++i) {
+                sum += pad[i];
+            }
+            const int window = 2 * radius + 1;
+            for (int x = 0; x < want.size(); ++x) {
+                next[std::size_t(x)] = divide(sum);
+                sum += pad[x + window] - pad[x];
+            }
+            std::swap(line, next);
+        }
+        uchar *target = out + qsizetype(y - rows.from) * outStride;
+        for (int x = 0; x < columns.size(); ++x) {
+            storePixel(target + std::size_t(x) * 4, line[std::size_t(x)]);
+        }
+    }
+}
 
 // The box blur of `radius` down the columns of `width` pixels of rows `have` (at `in`) of an
 // image of `count` rows, the end rows read beyond its ends, giving the rows `want` into `out`.
