@@ -554,7 +554,18 @@ void TallWalk::tallAssignmentAfterTarget(std::size_t targetStart, const Token *e
         //
         //     runner.processes[getFlutterCommand(platform)] =
         //         <FakeProcessInfo>[FakeProcessInfo(MockProcess(exitCode: 1))];
-        if (target && isa<IndexExpression>(target)) {
+        //
+        // Unless the value is a collection too long for any line: it splits anyway, and the
+        // call inside the index rather splits than the line at the `=`:
+        //
+        //     runner.processes[getFlutterCommand(
+        //       platform,
+        //     )] = <FakeProcessInfo>[
+        //       ...
+        //     ];
+        if (target && isa<IndexExpression>(target) &&
+            !((isa<ListLiteral>(value) || isa<SetOrMapLiteral>(value)) &&
+              collectionOutgrowsThePage(value))) {
             for (std::size_t i = targetStart; i < chunks.size(); ++i) {
                 Rule *rule = chunks[i]->rule;
                 if (!rule->isHardened()) {

@@ -1902,6 +1902,48 @@ INSTANTIATE_TEST_SUITE_P(
              "      package.directory.childDirectory('pending').childFile(name)\n"
              "        ..createSync(recursive: true);\n"
              "}\n"},
+        // The lines of a chain that is the target of a cascade of several sections indent as the
+        // chain's own, not with the sections.
+        Case{"tallCascadeOnSplitChainTargetIndentsAsChain",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  package\n"
+             "      .platformDirectory(FlutterPlatform.android)\n"
+             "      .childDirectory('app')\n"
+             "      .childFile('build.gradle')\n"
+             "    ..createSync(recursive: true)\n"
+             "    ..writeAsStringSync(contents);\n"
+             "}\n",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  package\n"
+             "      .platformDirectory(FlutterPlatform.android)\n"
+             "      .childDirectory('app')\n"
+             "      .childFile('build.gradle')\n"
+             "    ..createSync(recursive: true)\n"
+             "    ..writeAsStringSync(contents);\n"
+             "}\n"},
+        // A call inside an index target rather splits than the line at `=` when the value is a
+        // collection too long for any line.
+        Case{"tallIndexTargetSplitsBeforeLongCollectionValue",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  processRunner.mockProcessesForExecutable[getFlutterCommand(\n"
+             "    mockPlatform,\n"
+             "  )] = <FakeProcessInfo>[\n"
+             "    FakeProcessInfo(MockProcess(), <String>['precache']),\n"
+             "    FakeProcessInfo(MockProcess(exitCode: 1), <String>['build', 'ios']),\n"
+             "  ];\n"
+             "}\n",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  processRunner.mockProcessesForExecutable[getFlutterCommand(\n"
+             "    mockPlatform,\n"
+             "  )] = <FakeProcessInfo>[\n"
+             "    FakeProcessInfo(MockProcess(), <String>['precache']),\n"
+             "    FakeProcessInfo(MockProcess(exitCode: 1), <String>['build', 'ios']),\n"
+             "  ];\n"
+             "}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",
