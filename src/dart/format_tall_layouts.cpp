@@ -547,7 +547,18 @@ void TallWalk::tallAssignmentAfterTarget(std::size_t targetStart, const Token *e
         //
         //     runner.processes[getFlutterCommand(platform)] =
         //         <FakeProcessInfo>[FakeProcessInfo(MockProcess(exitCode: 1))];
-        if (target && isa<IndexExpression>(target)) {
+        //
+        // Unless the value is a collection too long for any line: it splits anyway, and the
+        // call inside the index rather splits than the line at the `=`:
+        //
+        //     runner.processes[getFlutterCommand(
+        //       platform,
+        //     )] = <FakeProcessInfo>[
+        //       ...
+        //     ];
+        if (target && isa<IndexExpression>(target) &&
+            !((isa<ListLiteral>(value) || isa<SetOrMapLiteral>(value)) &&
+              collectionOutgrowsThePage(value))) {
             for (std::size_t i = targetStart; i < chunks.size(); ++i) {
                 Rule *rule = chunks[i]->rule;
                 if (!rule->isHardened()) {
@@ -1581,12 +1592,18 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
         }
         // The target of a cascade of several sections that splits moves the cascade below
         // the operator even when it splits like a block.
-        // Nor does a chain that is a cascade's target.
+        // Nor does a chain that is a cascade's target, unless it is a chain on a collection,
+        // which splits like a block on the operator's line:
+        //
+        //     List<String> get requiredProperties => <String>{
+        //       for (final schema in _schemas) ...schema.requiredProperties ?? [],
+        //     }.toList()..sort();
         const auto *cascade = dyn_cast<CascadeExpression>(expression);
         if (headlineTarget && isa<Expression>(headlineTarget) &&
             !(cascade && cascade->cascadeSections().size() > 1) &&
-            !(cascade && versionAtLeast(3, 8) && isCallChain(cast<Expression>(headlineTarget))) &&
-            canBlockSplit(cast<Expression>(headlineTarget), true)) {
+            ((!(cascade && versionAtLeast(3, 8) && isCallChain(cast<Expression>(headlineTarget))) &&
+              canBlockSplit(cast<Expression>(headlineTarget), true)) ||
+             (cascade && isChainOnBlock(cast<Expression>(headlineTarget))))) {
             headlineTarget = nullptr;
         }
     }

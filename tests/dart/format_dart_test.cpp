@@ -68,6 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
              "void main() {\r\n  print(1);\r\n}\r\n"},
         Case{"firstLineEndingDecides", "var a = 1;\r\nvar b = 2;\nvar c = 3;\n",
              "var a = 1;\r\nvar b = 2;\r\nvar c = 3;\r\n"},
+        // A one-section cascade on a chain on a collection after `=>` stays on the arrow's line,
+        // the collection splitting like a block.
+        Case{"tallCascadeOnChainOnCollectionStaysOnArrowLine",
+             "// @dart=3.10\nclass C {\n  List<String> get requiredProperties => <String>{for (fin"
+             "al schema in _schemas) ...schema.requiredProperties ?? []}.toList()..sort();\n"
+             "}\n",
+             "// @dart=3.10\nclass C {\n  List<String> get requiredProperties => <String>{\n"
+             "    for (final schema in _schemas) ...schema.requiredProperties ?? [],\n"
+             "  }.toList()..sort();\n}\n"},
         // A multi-line string in a constructor's initializers splits them from the
         // signature's line.
         Case{"tallInitializerWithMultilineStringSplitsBeforeColon",
@@ -1890,6 +1899,48 @@ INSTANTIATE_TEST_SUITE_P(
              "  final File pendingChangelog =\n"
              "      package.directory.childDirectory('pending').childFile(name)\n"
              "        ..createSync(recursive: true);\n"
+             "}\n"},
+        // The lines of a chain that is the target of a cascade of several sections indent as the
+        // chain's own, not with the sections.
+        Case{"tallCascadeOnSplitChainTargetIndentsAsChain",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  package\n"
+             "      .platformDirectory(FlutterPlatform.android)\n"
+             "      .childDirectory('app')\n"
+             "      .childFile('build.gradle')\n"
+             "    ..createSync(recursive: true)\n"
+             "    ..writeAsStringSync(contents);\n"
+             "}\n",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  package\n"
+             "      .platformDirectory(FlutterPlatform.android)\n"
+             "      .childDirectory('app')\n"
+             "      .childFile('build.gradle')\n"
+             "    ..createSync(recursive: true)\n"
+             "    ..writeAsStringSync(contents);\n"
+             "}\n"},
+        // A call inside an index target rather splits than the line at `=` when the value is a
+        // collection too long for any line.
+        Case{"tallIndexTargetSplitsBeforeLongCollectionValue",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  processRunner.mockProcessesForExecutable[getFlutterCommand(\n"
+             "    mockPlatform,\n"
+             "  )] = <FakeProcessInfo>[\n"
+             "    FakeProcessInfo(MockProcess(), <String>['precache']),\n"
+             "    FakeProcessInfo(MockProcess(exitCode: 1), <String>['build', 'ios']),\n"
+             "  ];\n"
+             "}\n",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  processRunner.mockProcessesForExecutable[getFlutterCommand(\n"
+             "    mockPlatform,\n"
+             "  )] = <FakeProcessInfo>[\n"
+             "    FakeProcessInfo(MockProcess(), <String>['precache']),\n"
+             "    FakeProcessInfo(MockProcess(exitCode: 1), <String>['build', 'ios']),\n"
+             "  ];\n"
              "}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
