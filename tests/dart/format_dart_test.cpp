@@ -564,6 +564,15 @@ INSTANTIATE_TEST_SUITE_P(
              "        ..._readMulti('exclude-tags'),\n        ..._readMulti('exclude-tag'),\n"
              "      }.fold<BooleanSelector>(none, (selector, tag) {\n"
              "        return selector.union(tag);\n      });\n}\n"},
+        // A declaration's `=>` body that is one call on a variable splits before the call on
+        // the arrow's line rather than below the arrow and inside the arguments.
+        Case{"tallArrowBodyCallOnVariableSplitsBeforeTheCall",
+             "// @dart=3.12\nclass A {\n  Future<LibraryRef?> get flutterWidgetInspectorLibrar"
+             "y => libraryHelper.libraryRefFor('package:flutter/src/widgets/widget_inspector.da"
+             "rt');\n}\n",
+             "// @dart=3.12\nclass A {\n  Future<LibraryRef?> get flutterWidgetInspectorLibrar"
+             "y => libraryHelper\n"
+             "      .libraryRefFor('package:flutter/src/widgets/widget_inspector.dart');\n}\n"},
         // A named constructor of a generic class is one call, not a chain.
         Case{"tallGenericNamedConstructorIsNoChain",
              "// @dart=3.7\nvoid f() {\n  g(\n    contentChanges: [\n      lsp.Either2<"
