@@ -283,9 +283,16 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
                                cast<MethodInvocation>(selector)->target() == parenthesized) ||
                               (isa<PropertyAccess>(selector) &&
                                cast<PropertyAccess>(selector)->target() == parenthesized));
+    // So does a switch expression case's body (from 3.8):
+    //
+    //     'hosted' => _$HostedDependencyFromJson(
+    //       data,
+    //     )..hosted?._nameOfPackage = name,
+    const bool caseBody = versionAtLeast(3, 8) && node.parent() &&
+                          isa<SwitchExpressionCase>(node.parent()) && canBlockSplit(target, true);
     Rule *rule = afterSplitTarget ? m_arena.rule<CascadeAfterOperatorRule>(functionArgument, true)
                  : cascadeAllowsInline(node) && !functionArgument
-                     ? m_arena.rule<Rule>(chainTarget ? cost::Normal + 2 : cost::Normal)
+                     ? m_arena.rule<Rule>(chainTarget || caseBody ? cost::Normal + 2 : cost::Normal)
                      : m_arena.hardRule();
     if (m_arrowCascade.first == &node) {
         Rule *arrowRule = std::exchange(m_arrowCascade, {}).second;
