@@ -283,9 +283,16 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
                                cast<MethodInvocation>(selector)->target() == parenthesized) ||
                               (isa<PropertyAccess>(selector) &&
                                cast<PropertyAccess>(selector)->target() == parenthesized));
+    // So does a switch expression case's body (from 3.8):
+    //
+    //     'hosted' => _$HostedDependencyFromJson(
+    //       data,
+    //     )..hosted?._nameOfPackage = name,
+    const bool caseBody = versionAtLeast(3, 8) && node.parent() &&
+                          isa<SwitchExpressionCase>(node.parent()) && canBlockSplit(target, true);
     Rule *rule = afterSplitTarget ? m_arena.rule<CascadeAfterOperatorRule>(functionArgument, true)
                  : cascadeAllowsInline(node) && !functionArgument
-                     ? m_arena.rule<Rule>(chainTarget ? cost::Normal + 2 : cost::Normal)
+                     ? m_arena.rule<Rule>(chainTarget || caseBody ? cost::Normal + 2 : cost::Normal)
                      : m_arena.hardRule();
     if (m_arrowCascade.first == &node) {
         Rule *arrowRule = std::exchange(m_arrowCascade, {}).second;
@@ -547,7 +554,18 @@ void TallWalk::tallAssignmentAfterTarget(std::size_t targetStart, const Token *e
         //
         //     runner.processes[getFlutterCommand(platform)] =
         //         <FakeProcessInfo>[FakeProcessInfo(MockProcess(exitCode: 1))];
-        if (target && isa<IndexExpression>(target)) {
+        //
+        // Unless the value is a collection too long for any line: it splits anyway, and the
+        // call inside the index rather splits than the line at the `=`:
+        //
+        //     runner.processes[getFlutterCommand(
+        //       platform,
+        //     )] = <FakeProcessInfo>[
+        //       ...
+        //     ];
+        if (target && isa<IndexExpression>(target) &&
+            !((isa<ListLiteral>(value) || isa<SetOrMapLiteral>(value)) &&
+              collectionOutgrowsThePage(value))) {
             for (std::size_t i = targetStart; i < chunks.size(); ++i) {
                 Rule *rule = chunks[i]->rule;
                 if (!rule->isHardened()) {
@@ -1096,6 +1114,19 @@ const Expression *TallWalk::operatorChainTarget(const Expression *value) const
     if (!lastCallSplitsAlone(calls) && !lastCallTakesBlockFunction(calls) && callCount < 2) {
         return nullptr;
     }
+    // So does a collection target (from 3.8):
+    //
+    //     var excludeTags =
+    //         {
+    //           ..._readMulti('exclude-tags'),
+    //           ..._readMulti('exclude-tag'),
+    //         }.fold<BooleanSelector>(BooleanSelector.none, (selector, tag) {
+    //           return selector.union(BooleanSelector.parse(tag));
+    //         });
+    if ((isa<ListLiteral>(target) || isa<SetOrMapLiteral>(target)) &&
+        blockFormatOf(target) == BlockFormat::Collection) {
+        return target;
+    }
     const ArgumentList *arguments = nullptr;
     if (const auto *call = dyn_cast<MethodInvocation>(target)) {
         arguments = call->argumentList();
@@ -1568,12 +1599,18 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
         }
         // The target of a cascade of several sections that splits moves the cascade below
         // the operator even when it splits like a block.
-        // Nor does a chain that is a cascade's target.
+        // Nor does a chain that is a cascade's target, unless it is a chain on a collection,
+        // which splits like a block on the operator's line:
+        //
+        //     List<String> get requiredProperties => <String>{
+        //       for (final schema in _schemas) ...schema.requiredProperties ?? [],
+        //     }.toList()..sort();
         const auto *cascade = dyn_cast<CascadeExpression>(expression);
         if (headlineTarget && isa<Expression>(headlineTarget) &&
             !(cascade && cascade->cascadeSections().size() > 1) &&
-            !(cascade && versionAtLeast(3, 8) && isCallChain(cast<Expression>(headlineTarget))) &&
-            canBlockSplit(cast<Expression>(headlineTarget), true)) {
+            ((!(cascade && versionAtLeast(3, 8) && isCallChain(cast<Expression>(headlineTarget))) &&
+              canBlockSplit(cast<Expression>(headlineTarget), true)) ||
+             (cascade && isChainOnBlock(cast<Expression>(headlineTarget))))) {
             headlineTarget = nullptr;
         }
     }
@@ -1757,7 +1794,18 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     if (callsAreBlocks && (isa<BinaryExpression>(value) || isa<LogicalOrPattern>(value) ||
                            isa<LogicalAndPattern>(value))) {
         const auto &chunks = builder->chunks();
-        const bool commentsLineUp = versionAtLeast(3, 8) && value->beginToken()->commentCount == 0;
+        const bool commentsLineUp = versionAtLeast(3, 8);
+        // The line after comments before the value keeps its place.
+        std::size_t afterLeadingComments = firstChunk;
+        if (value->beginToken()->commentCount > 0) {
+            while (afterLeadingComments < chunks.size() &&
+                   (chunks[afterLeadingComments]->text.startsWith(u"//") ||
+                    chunks[afterLeadingComments]->text.startsWith(u"/*") ||
+                    chunks[afterLeadingComments]->text.isEmpty())) {
+                ++afterLeadingComments;
+            }
+            afterLeadingComments = std::min(afterLeadingComments + 1, chunks.size());
+        }
         for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
             // From 3.8 so do operands after comments on their own lines:
             //
@@ -1766,7 +1814,7 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
             //         // Not yet on macOS.
             //         isMacOS,
             if (chunks[i]->indentUnlessSplit ||
-                (chunks[i]->rule->isHardened() && !commentsLineUp)) {
+                (chunks[i]->rule->isHardened() && (!commentsLineUp || i < afterLeadingComments))) {
                 continue;
             }
             // A line with an indentation of its own (a nested conditional's in an operand's

@@ -709,7 +709,12 @@ void TallWalk::visitCascadeExpression(const CascadeExpression &node)
         //       )
         //       ..priority = 0.2
         //       ..resume();
-        visitSplitCascade(node, false, versionAtLeast(3, 8));
+        // A chain of several selectors as the target splits as a chain does.
+        const auto *targetCall = dyn_cast<MethodInvocation>(node.target());
+        const bool chainTarget = targetCall && targetCall->target() &&
+                                 isCallChain(targetCall->target()) &&
+                                 !isChainOnBlock(node.target());
+        visitSplitCascade(node, false, versionAtLeast(3, 8) && !chainTarget);
         return;
     }
     visitTallSingleCascade(node);

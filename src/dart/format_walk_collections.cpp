@@ -943,6 +943,17 @@ bool FormatWalker::forcesSplit(const Expression *expression) const
 int FormatWalker::chainSplitCost(const CallChain &chain) const
 {
     if (!chain.targetSplitsAlone) {
+        // From 3.8 a declaration's `=>` body that is one call on a variable rather splits
+        // before the call on the arrow's line (the span around the chain still costs) than
+        // moves below the arrow and splits its arguments:
+        //
+        //     Future<LibraryRef?> get flutterWidgetInspectorLibrary => libraryHelper
+        //         .libraryRefFor('package:flutter/src/widgets/widget_inspector.dart');
+        if (versionAtLeast(3, 8) && chain.root && chain.root == m_declarationArrowBody &&
+            chain.properties.empty() && chain.calls.size() == 1 && !chain.hasBlockCalls &&
+            isa<SimpleIdentifier>(chain.target)) {
+            return 0;
+        }
         return cost::Normal;
     }
     // Parentheses, `await` and `!` around a call leave its span.

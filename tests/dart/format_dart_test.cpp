@@ -68,6 +68,26 @@ INSTANTIATE_TEST_SUITE_P(
              "void main() {\r\n  print(1);\r\n}\r\n"},
         Case{"firstLineEndingDecides", "var a = 1;\r\nvar b = 2;\nvar c = 3;\n",
              "var a = 1;\r\nvar b = 2;\r\nvar c = 3;\r\n"},
+        // A switch expression case's body that is a one-section cascade on a call splits the
+        // call's arguments rather than moving the section to its own line (from 3.8).
+        Case{"tallCaseBodyCascadeOnCallSplitsTarget",
+             "// @dart=3.8\nvoid f() {\n  final x = switch (key) {\n"
+             "    'sdk' => sdk(data),\n    'hosted' => _$HostedDependencyFromJson(data)..hosted?._"
+             "nameOfPackage = nameOfThePackage,\n  };\n"
+             "}\n",
+             "// @dart=3.8\nvoid f() {\n  final x = switch (key) {\n"
+             "    'sdk' => sdk(data),\n    'hosted' => _$HostedDependencyFromJson(\n"
+             "      data,\n    )..hosted?._nameOfPackage = nameOfThePackage,\n"
+             "  };\n}\n"},
+        // A one-section cascade on a chain on a collection after `=>` stays on the arrow's line,
+        // the collection splitting like a block.
+        Case{"tallCascadeOnChainOnCollectionStaysOnArrowLine",
+             "// @dart=3.10\nclass C {\n  List<String> get requiredProperties => <String>{for (fin"
+             "al schema in _schemas) ...schema.requiredProperties ?? []}.toList()..sort();\n"
+             "}\n",
+             "// @dart=3.10\nclass C {\n  List<String> get requiredProperties => <String>{\n"
+             "    for (final schema in _schemas) ...schema.requiredProperties ?? [],\n"
+             "  }.toList()..sort();\n}\n"},
         // A multi-line string in a constructor's initializers splits them from the
         // signature's line.
         Case{"tallInitializerWithMultilineStringSplitsBeforeColon",
@@ -538,6 +558,32 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.11\nvoid f() {\n  g(\n    literal,\n    () =>\n"
              "        PlatformSelector.parse(literal.stringValue!)\n"
              "          ..validate(_platformVariables),\n  );\n}\n"},
+        // The spread collection branch of a collection `if` that splits splits too.
+        Case{"tallSpreadBranchOfSplitIfSplits",
+             "// @dart=3.11\nvoid f() {\n  var lines = [if (which == null) failedxxxxxxxxxxxxxx"
+             "xxxxxxxxxxxxxxxx else ...['$failed because it:', ...indent(which)]];\n}\n",
+             "// @dart=3.11\nvoid f() {\n  var lines = [\n    if (which == null)\n"
+             "      failedxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\n    else ...[\n"
+             "      '$failed because it:',\n      ...indent(which),\n    ],\n  ];\n}\n"},
+        // A chain on a collection after `=` whose collection and last call's block function
+        // both split moves below the `=`.
+        Case{"tallChainOnSplitCollectionWithBlockCallMovesBelowAssignment",
+             "// @dart=3.11\nvoid f() {\n  var excludeTags = {..._readMulti('exclude-tags'), .."
+             "._readMulti('exclude-tag')}.fold<BooleanSelector>(none, (selector, tag) {\n"
+             "    return selector.union(tag);\n  });\n}\n",
+             "// @dart=3.11\nvoid f() {\n  var excludeTags =\n      {\n"
+             "        ..._readMulti('exclude-tags'),\n        ..._readMulti('exclude-tag'),\n"
+             "      }.fold<BooleanSelector>(none, (selector, tag) {\n"
+             "        return selector.union(tag);\n      });\n}\n"},
+        // A declaration's `=>` body that is one call on a variable splits before the call on
+        // the arrow's line rather than below the arrow and inside the arguments.
+        Case{"tallArrowBodyCallOnVariableSplitsBeforeTheCall",
+             "// @dart=3.12\nclass A {\n  Future<LibraryRef?> get flutterWidgetInspectorLibrar"
+             "y => libraryHelper.libraryRefFor('package:flutter/src/widgets/widget_inspector.da"
+             "rt');\n}\n",
+             "// @dart=3.12\nclass A {\n  Future<LibraryRef?> get flutterWidgetInspectorLibrar"
+             "y => libraryHelper\n"
+             "      .libraryRefFor('package:flutter/src/widgets/widget_inspector.dart');\n}\n"},
         // A named constructor of a generic class is one call, not a chain.
         Case{"tallGenericNamedConstructorIsNoChain",
              "// @dart=3.7\nvoid f() {\n  g(\n    contentChanges: [\n      lsp.Either2<"
@@ -1864,6 +1910,75 @@ INSTANTIATE_TEST_SUITE_P(
              "  final File pendingChangelog =\n"
              "      package.directory.childDirectory('pending').childFile(name)\n"
              "        ..createSync(recursive: true);\n"
+             "}\n"},
+        // The lines of a chain that is the target of a cascade of several sections indent as the
+        // chain's own, not with the sections.
+        Case{"tallCascadeOnSplitChainTargetIndentsAsChain",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  package\n"
+             "      .platformDirectory(FlutterPlatform.android)\n"
+             "      .childDirectory('app')\n"
+             "      .childFile('build.gradle')\n"
+             "    ..createSync(recursive: true)\n"
+             "    ..writeAsStringSync(contents);\n"
+             "}\n",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  package\n"
+             "      .platformDirectory(FlutterPlatform.android)\n"
+             "      .childDirectory('app')\n"
+             "      .childFile('build.gradle')\n"
+             "    ..createSync(recursive: true)\n"
+             "    ..writeAsStringSync(contents);\n"
+             "}\n"},
+        // A call inside an index target rather splits than the line at `=` when the value is a
+        // collection too long for any line.
+        Case{"tallIndexTargetSplitsBeforeLongCollectionValue",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  processRunner.mockProcessesForExecutable[getFlutterCommand(\n"
+             "    mockPlatform,\n"
+             "  )] = <FakeProcessInfo>[\n"
+             "    FakeProcessInfo(MockProcess(), <String>['precache']),\n"
+             "    FakeProcessInfo(MockProcess(exitCode: 1), <String>['build', 'ios']),\n"
+             "  ];\n"
+             "}\n",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  processRunner.mockProcessesForExecutable[getFlutterCommand(\n"
+             "    mockPlatform,\n"
+             "  )] = <FakeProcessInfo>[\n"
+             "    FakeProcessInfo(MockProcess(), <String>['precache']),\n"
+             "    FakeProcessInfo(MockProcess(exitCode: 1), <String>['build', 'ios']),\n"
+             "  ];\n"
+             "}\n"},
+        // From 3.8 the operands of a binary value after `:` that starts with a line comment line
+        // up too, those after later comments as well.
+        Case{"tallBinaryValueAfterLeadingCommentOperandsLineUp",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  testWidgets(\n"
+             "    'plays',\n"
+             "    (WidgetTester tester) async {},\n"
+             "    skip:\n"
+             "        // Fails on the web, see the issue.\n"
+             "        kIsWeb ||\n"
+             "        // Hangs on Android, see the other issue.\n"
+             "        defaultTargetPlatform == TargetPlatform.android,\n"
+             "  );\n"
+             "}\n",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  testWidgets(\n"
+             "    'plays',\n"
+             "    (WidgetTester tester) async {},\n"
+             "    skip:\n"
+             "        // Fails on the web, see the issue.\n"
+             "        kIsWeb ||\n"
+             "        // Hangs on Android, see the other issue.\n"
+             "        defaultTargetPlatform == TargetPlatform.android,\n"
+             "  );\n"
              "}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
