@@ -10,6 +10,8 @@
 // - BM_EditAndSave: the same edit, then the save to the disk.
 // - BM_EditComponent: one text edit of the component in the middle of the design file (the file
 //   of N classes), shown on the canvas, through the controller, the screens rebuilt and drawn.
+// - BM_EditComponentAndSave: the same edit inside the design file, then the save to the disk
+//   (formatted on save, as by default, once the file is known to be formatted).
 // - BM_SwitchPage: opening the other class (the page, then the first component, in turn), the
 //   screens rebuilt and drawn.
 //
@@ -305,6 +307,27 @@ void BM_EditComponent(benchmark::State &state)
     }
 }
 
+void BM_EditComponentAndSave(benchmark::State &state)
+{
+    const std::unique_ptr<Editor> editor = openedEditor(state);
+    if (!editor) {
+        return;
+    }
+    const QString name = u"Item%1Widget"_s.arg(state.range(0) / 2);
+    editor->editor.view().openClass(name);
+    editor->draw();
+    int count = 0;
+    for (auto _ : state) {
+        editor->editor.widgets().setProp(name + u"/child"_s, u"#0"_s, u"'Item %1'"_s.arg(++count));
+        editor->draw();
+        if (!platform::runToEnd(editor->editor.save())) {
+            state.SkipWithError("the save failed");
+            return;
+        }
+        editor->draw();
+    }
+}
+
 void BM_SwitchPage(benchmark::State &state)
 {
     const std::unique_ptr<Editor> editor = openedEditor(state);
@@ -333,6 +356,7 @@ BENCHMARK(BM_Open)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Edit)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_EditAndSave)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_EditComponent)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_EditComponentAndSave)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_SwitchPage)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 } // namespace

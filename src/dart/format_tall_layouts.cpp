@@ -262,9 +262,13 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
     //         )..addStatusListener((AnimationStatus status) {
     //           setState(() {});
     //         });
+    // (A chain of several selectors as the target stays whole, the section on its own line.)
+    const auto *targetCall = dyn_cast<MethodInvocation>(target);
+    const bool selectorsTarget = versionAtLeast(3, 8) && targetCall && targetCall->target() &&
+                                 isCallChain(targetCall->target());
     const bool afterSplitTarget = assigned && operatorSplit && call && call->isCascaded() &&
                                   cascadeAllowsInline(node) && canBlockSplit(target) &&
-                                  (functionArgument || callSplits);
+                                  !selectorsTarget && (functionArgument || callSplits);
     // In parentheses before a chain (from 3.8) the target rather splits than the section moves
     // to its own line, the chain staying on the target's last line (the split costs more
     // than the target's arguments and the span around them):
@@ -279,10 +283,25 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
                                cast<MethodInvocation>(selector)->target() == parenthesized) ||
                               (isa<PropertyAccess>(selector) &&
                                cast<PropertyAccess>(selector)->target() == parenthesized));
+    // So does a switch expression case's body (from 3.8):
+    //
+    //     'hosted' => _$HostedDependencyFromJson(
+    //       data,
+    //     )..hosted?._nameOfPackage = name,
+    const bool caseBody = versionAtLeast(3, 8) && node.parent() &&
+                          isa<SwitchExpressionCase>(node.parent()) && canBlockSplit(target, true);
     Rule *rule = afterSplitTarget ? m_arena.rule<CascadeAfterOperatorRule>(functionArgument, true)
                  : cascadeAllowsInline(node) && !functionArgument
-                     ? m_arena.rule<Rule>(chainTarget ? cost::Normal + 2 : cost::Normal)
+                     ? m_arena.rule<Rule>(chainTarget || caseBody ? cost::Normal + 2 : cost::Normal)
                      : m_arena.hardRule();
+    if (m_arrowCascade.first == &node) {
+        Rule *arrowRule = std::exchange(m_arrowCascade, {}).second;
+        if (rule->isHardened()) {
+            arrowRule->harden();
+        } else {
+            rule->constrainWhenSplit(arrowRule);
+        }
+    }
     if (!targetSplitsAlone) {
         builder->startLazyRule(rule);
     }
@@ -349,7 +368,8 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
             rule->addConstraint(CascadeAfterOperatorRule::OwnLine, operatorSplit, Rule::Unsplit);
         }
     }
-    if (chainOnBlock) {
+    // From 3.8 so does a split in a chain of several selectors.
+    if (chainOnBlock || selectorsTarget) {
         const auto &chunks = builder->chunks();
         for (std::size_t i = targetStart; i < chunks.size(); ++i) {
             if (chunks[i]->isBlock) {
@@ -534,7 +554,18 @@ void TallWalk::tallAssignmentAfterTarget(std::size_t targetStart, const Token *e
         //
         //     runner.processes[getFlutterCommand(platform)] =
         //         <FakeProcessInfo>[FakeProcessInfo(MockProcess(exitCode: 1))];
-        if (target && isa<IndexExpression>(target)) {
+        //
+        // Unless the value is a collection too long for any line: it splits anyway, and the
+        // call inside the index rather splits than the line at the `=`:
+        //
+        //     runner.processes[getFlutterCommand(
+        //       platform,
+        //     )] = <FakeProcessInfo>[
+        //       ...
+        //     ];
+        if (target && isa<IndexExpression>(target) &&
+            !((isa<ListLiteral>(value) || isa<SetOrMapLiteral>(value)) &&
+              collectionOutgrowsThePage(value))) {
             for (std::size_t i = targetStart; i < chunks.size(); ++i) {
                 Rule *rule = chunks[i]->rule;
                 if (!rule->isHardened()) {
@@ -1080,8 +1111,21 @@ const Expression *TallWalk::operatorChainTarget(const Expression *value) const
     }
     const auto callCount = std::count_if(calls.begin(), calls.end(),
                                          [](const Selector &call) { return !call.isProperty(); });
-    if (!lastCallSplitsAlone(calls) && callCount < 2) {
+    if (!lastCallSplitsAlone(calls) && !lastCallTakesBlockFunction(calls) && callCount < 2) {
         return nullptr;
+    }
+    // So does a collection target (from 3.8):
+    //
+    //     var excludeTags =
+    //         {
+    //           ..._readMulti('exclude-tags'),
+    //           ..._readMulti('exclude-tag'),
+    //         }.fold<BooleanSelector>(BooleanSelector.none, (selector, tag) {
+    //           return selector.union(BooleanSelector.parse(tag));
+    //         });
+    if ((isa<ListLiteral>(target) || isa<SetOrMapLiteral>(target)) &&
+        blockFormatOf(target) == BlockFormat::Collection) {
+        return target;
     }
     const ArgumentList *arguments = nullptr;
     if (const auto *call = dyn_cast<MethodInvocation>(target)) {
@@ -1095,6 +1139,17 @@ const Expression *TallWalk::operatorChainTarget(const Expression *value) const
         return nullptr;
     }
     return target;
+}
+
+bool TallWalk::lastCallTakesBlockFunction(const std::vector<Selector> &calls) const
+{
+    const auto *last = calls.empty() ? nullptr : dyn_cast<MethodInvocation>(calls.back().node);
+    if (!last) {
+        return false;
+    }
+    const int index = blockArgumentIndex(last->argumentList()->arguments());
+    return index >= 0 &&
+           blockFormatOf(last->argumentList()->arguments()[index]) == BlockFormat::Function;
 }
 
 bool TallWalk::lastCallSplitsAlone(const std::vector<Selector> &calls) const
@@ -1121,7 +1176,7 @@ void TallWalk::splitTargetAndCallBelowOperator(const Expression *value, std::siz
     std::vector<Rule *> callRules;
     for (std::size_t i = chunks.size(); i > targetEnd; --i) {
         if (chunks[i - 1]->isBlock) {
-            if (lastCallSplitsAlone(calls)) {
+            if (lastCallSplitsAlone(calls) || lastCallTakesBlockFunction(calls)) {
                 callRules.push_back(chunks[i - 1]->rule);
             }
             break;
@@ -1271,9 +1326,18 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
     // So does a chain whose result is called (`a.b.cast<F>().asFunction<G>()()`).
     const auto *chainCall = dyn_cast<FunctionExpressionInvocation>(value);
     const bool calledChain = chainCall && isCallChain(chainCall->function());
+    // So does one after `=>`, like the call:
+    //
+    //     (m) => !currentPresenceReferences.contains(
+    //       m.presenceReference,
+    //     ),
+    const bool negatedArrowCall =
+        !callsAreBlocks && versionAtLeast(3, 8) && prefix &&
+        prefix->operator_()->is(TokenKind::Bang) &&
+        (canBlockSplit(prefix->operand(), true) || isCallChain(prefix->operand()));
     const bool headline =
         !block &&
-        (canBlockSplit(value, true) ||
+        (canBlockSplit(value, true) || negatedArrowCall ||
          (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression(), true)) ||
          (versionAtLeast(3, 8) &&
           ((function && !nestedArrow) || isa<ConditionalExpression>(value) ||
@@ -1463,6 +1527,20 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
         }
     }
     Chunk *operatorSplit = split();
+    // A function literal's `=>` body that is a cascade of one section moves below the arrow
+    // when its section goes on its own line:
+    //
+    //     () =>
+    //         PlatformSelector.parse(literal.stringValue!)
+    //           ..validate(_platformVariables),
+    if (const auto *cascade = dyn_cast<CascadeExpression>(value);
+        cascade && !callsAreBlocks && versionAtLeast(3, 8) && value != m_declarationArrowBody &&
+        cascade->cascadeSections().size() == 1 && value->parent() &&
+        isa<FunctionExpression>(value->parent()->parent()) &&
+        (isa<MethodInvocation>(cascade->target()) ||
+         isa<InstanceCreationExpression>(cascade->target()))) {
+        m_arrowCascade = {cascade, assignRule};
+    }
     if (const auto *literal = dyn_cast<FunctionExpression>(value);
         literal && value == m_declarationArrowBody && operatorRule && operatorRule->isHardened() &&
         isa<ExpressionFunctionBody>(literal->body())) {
@@ -1521,10 +1599,18 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
         }
         // The target of a cascade of several sections that splits moves the cascade below
         // the operator even when it splits like a block.
+        // Nor does a chain that is a cascade's target, unless it is a chain on a collection,
+        // which splits like a block on the operator's line:
+        //
+        //     List<String> get requiredProperties => <String>{
+        //       for (final schema in _schemas) ...schema.requiredProperties ?? [],
+        //     }.toList()..sort();
         const auto *cascade = dyn_cast<CascadeExpression>(expression);
         if (headlineTarget && isa<Expression>(headlineTarget) &&
             !(cascade && cascade->cascadeSections().size() > 1) &&
-            canBlockSplit(cast<Expression>(headlineTarget), true)) {
+            ((!(cascade && versionAtLeast(3, 8) && isCallChain(cast<Expression>(headlineTarget))) &&
+              canBlockSplit(cast<Expression>(headlineTarget), true)) ||
+             (cascade && isChainOnBlock(cast<Expression>(headlineTarget))))) {
             headlineTarget = nullptr;
         }
     }
@@ -1650,8 +1736,8 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
             if (chunks[i]->rule == assignRule) {
                 continue;
             }
-            // A target that always splits (a cascade of several sections in parentheses)
-            // never stays on the operator's line.
+            // A target that always splits (a cascade of several sections in parentheses,
+            // adjacent strings) never stays on the operator's line.
             if (chunks[i]->rule->isHardened()) {
                 assignRule->harden();
             } else {
@@ -1708,7 +1794,18 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     if (callsAreBlocks && (isa<BinaryExpression>(value) || isa<LogicalOrPattern>(value) ||
                            isa<LogicalAndPattern>(value))) {
         const auto &chunks = builder->chunks();
-        const bool commentsLineUp = versionAtLeast(3, 8) && value->beginToken()->commentCount == 0;
+        const bool commentsLineUp = versionAtLeast(3, 8);
+        // The line after comments before the value keeps its place.
+        std::size_t afterLeadingComments = firstChunk;
+        if (value->beginToken()->commentCount > 0) {
+            while (afterLeadingComments < chunks.size() &&
+                   (chunks[afterLeadingComments]->text.startsWith(u"//") ||
+                    chunks[afterLeadingComments]->text.startsWith(u"/*") ||
+                    chunks[afterLeadingComments]->text.isEmpty())) {
+                ++afterLeadingComments;
+            }
+            afterLeadingComments = std::min(afterLeadingComments + 1, chunks.size());
+        }
         for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
             // From 3.8 so do operands after comments on their own lines:
             //
@@ -1717,7 +1814,7 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
             //         // Not yet on macOS.
             //         isMacOS,
             if (chunks[i]->indentUnlessSplit ||
-                (chunks[i]->rule->isHardened() && !commentsLineUp)) {
+                (chunks[i]->rule->isHardened() && (!commentsLineUp || i < afterLeadingComments))) {
                 continue;
             }
             // A line with an indentation of its own (a nested conditional's in an operand's

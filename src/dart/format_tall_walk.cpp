@@ -452,10 +452,23 @@ void TallWalk::visitExpressionFunctionBody(const ExpressionFunctionBody &node)
     const bool declaration =
         owner && (isa<MethodDeclaration>(owner) || isa<FunctionDeclaration>(owner) ||
                   isa<ConstructorDeclaration>(owner));
+    //
+    // So does a declaration's string in plain quotes whose interpolation holds a multi-line
+    // string:
+    //
+    //     String write() =>
+    //         '[${_results.entries.map((entry) => """{
+    //       "name": "${entry.key}"
+    //     }""").join(',')}]';
+    const bool spansLines =
+        declaration && interpolation && !isMultilineString(interpolation) &&
+        startLine(interpolation->beginToken()) != endLine(interpolation->endToken());
     const bool stringOnItsLine =
-        versionAtLeast(3, 8) && isMultilineString(node.expression()) && owner &&
-        (declaration ? interpolation && lineBreakAfterInterpolation(interpolation)
-                     : literalStringBodyOnItsLine(node));
+        versionAtLeast(3, 8) && owner &&
+        ((isMultilineString(node.expression()) &&
+          (declaration ? interpolation && lineBreakAfterInterpolation(interpolation)
+                       : literalStringBodyOnItsLine(node))) ||
+         spansLines);
     // From 3.8 a function literal with an arrow body of its own starts on its own line too:
     //
     //     Middleware addMiddleware(Middleware other) =>
@@ -709,7 +722,12 @@ void TallWalk::visitCascadeExpression(const CascadeExpression &node)
         //       )
         //       ..priority = 0.2
         //       ..resume();
-        visitSplitCascade(node, false, versionAtLeast(3, 8));
+        // A chain of several selectors as the target splits as a chain does.
+        const auto *targetCall = dyn_cast<MethodInvocation>(node.target());
+        const bool chainTarget = targetCall && targetCall->target() &&
+                                 isCallChain(targetCall->target()) &&
+                                 !isChainOnBlock(node.target());
+        visitSplitCascade(node, false, versionAtLeast(3, 8) && !chainTarget);
         return;
     }
     visitTallSingleCascade(node);
@@ -1428,6 +1446,18 @@ void TallWalk::visitConstructorInitializers(const FormalParameterList *parameter
     builder->unindent();
     builder->unindent();
     builder->endRule();
+    // A multi-line string in the initializers splits them from the signature's line:
+    //
+    //     SymbolIdCollisionError(ParsedSymbol symbol1, ParsedSymbol symbol2)
+    //       : super('''
+    //     Two different symbols have the same ID:
+    //     ''');
+    if (std::any_of(initializers.begin(), initializers.end(),
+                    [this](const ConstructorInitializer *initializer) {
+                        return holdsMultilineString(initializer);
+                    })) {
+        rule->requireSplit();
+    }
     if (listRule && !listRule->isHardened()) {
         // Asking for any split (the other value is ruled out below) still holds once the
         // list's contents harden it and it is laid out apart from the initializers.

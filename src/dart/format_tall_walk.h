@@ -319,6 +319,9 @@ private:
                                                 Rule *operatorRule);
     /// Whether the last of a chain's calls has arguments that are no block argument.
     bool lastCallSplitsAlone(const std::vector<Selector> &calls) const;
+    /// Whether the last of a chain's calls takes a function literal with a block body as its
+    /// block argument.
+    bool lastCallTakesBlockFunction(const std::vector<Selector> &calls) const;
 
     /// The value after `=` or `=>` in the tall style. A block-like value splits inside before
     /// the line splits after the operator; any other value that splits inside splits there too.

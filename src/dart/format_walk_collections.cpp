@@ -315,6 +315,11 @@ bool FormatWalker::canBlockSplit(const DartPattern *pattern) const
 
 bool FormatWalker::canBlockSplit(const Expression *expression, bool calls) const
 {
+    // From 3.8 not a chain on adjacent strings: the strings split first.
+    if (const auto *call = dyn_cast<MethodInvocation>(expression);
+        call && call->target() && isa<AdjacentStrings>(call->target()) && versionAtLeast(3, 8)) {
+        return false;
+    }
     if (blockFormatOf(expression) != BlockFormat::None) {
         return true;
     }
@@ -336,6 +341,12 @@ bool FormatWalker::canBlockSplit(const Expression *expression, bool calls) const
     // A cascade of one section splits like a call when its target does.
     if (const auto *cascade = dyn_cast<CascadeExpression>(expression);
         cascade && cascade->cascadeSections().size() == 1) {
+        // From 3.8 not one on a chain of several selectors: the chain stays whole.
+        if (const auto *call = dyn_cast<MethodInvocation>(cascade->target());
+            versionAtLeast(3, 8) && call && call->target() && isCallChain(call->target()) &&
+            !isChainOnBlock(cascade->target())) {
+            return false;
+        }
         return canBlockSplit(cascade->target(), calls) || isChainOnBlock(cascade->target());
     }
     while (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression)) {
@@ -932,6 +943,17 @@ bool FormatWalker::forcesSplit(const Expression *expression) const
 int FormatWalker::chainSplitCost(const CallChain &chain) const
 {
     if (!chain.targetSplitsAlone) {
+        // From 3.8 a declaration's `=>` body that is one call on a variable rather splits
+        // before the call on the arrow's line (the span around the chain still costs) than
+        // moves below the arrow and splits its arguments:
+        //
+        //     Future<LibraryRef?> get flutterWidgetInspectorLibrary => libraryHelper
+        //         .libraryRefFor('package:flutter/src/widgets/widget_inspector.dart');
+        if (versionAtLeast(3, 8) && chain.root && chain.root == m_declarationArrowBody &&
+            chain.properties.empty() && chain.calls.size() == 1 && !chain.hasBlockCalls &&
+            isa<SimpleIdentifier>(chain.target)) {
+            return 0;
+        }
         return cost::Normal;
     }
     // Parentheses, `await` and `!` around a call leave its span.

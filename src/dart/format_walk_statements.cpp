@@ -251,7 +251,18 @@ void FormatWalker::visitIfElement(const IfElement &node)
         }
     };
 
-    builder->startLazyRule();
+    Rule *ifRule = builder->startLazyRule();
+    // In the tall style the spread collections of an `if` that splits split too:
+    //
+    //     if (which == null)
+    //       failed
+    //     else ...[
+    //       '$failed because it:',
+    //       ...indent(which),
+    //     ],
+    if (versionAtLeast(3, 7) && !spreads.empty()) {
+        ifRule->constrainWhenSplit(spreadRule);
+    }
     bool hasInnerControlFlow = false;
     for (const IfElement *element : ifElements) {
         visitIfCondition(element->ifKeyword(), element->leftParenthesis(), element->expression(),

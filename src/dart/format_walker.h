@@ -1289,6 +1289,9 @@ protected:
     /// The split whose break outdents the next assigned conditional's lines, instead of the
     /// split after its own operator.
     const Chunk *m_conditionalOutdentSplit = nullptr;
+    /// A cascade of one section that is a function literal's `=>` body, and the rule of the
+    /// split after the `=>` (tall style from 3.8).
+    std::pair<const Expression *, Rule *> m_arrowCascade{nullptr, nullptr};
     std::size_t m_operatorChainTargetEnd = 0;
     /// The next function literal written follows `=` or `:` whose rule it ends before its body
     /// (tall style from 3.8).

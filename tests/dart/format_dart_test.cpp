@@ -68,6 +68,63 @@ INSTANTIATE_TEST_SUITE_P(
              "void main() {\r\n  print(1);\r\n}\r\n"},
         Case{"firstLineEndingDecides", "var a = 1;\r\nvar b = 2;\nvar c = 3;\n",
              "var a = 1;\r\nvar b = 2;\r\nvar c = 3;\r\n"},
+        // A declaration's `=>` body that is a string in plain quotes spanning lines through a
+        // multi-line string in its interpolation starts on its own line (from 3.8).
+        Case{"tallArrowBodyStringSpanningLinesThroughInterpolation",
+             "// @dart=3.9\nclass C {\n  String write() => '[${_results.entries.map((entry) => \""
+             "\"\"{\n  \"name\": \"${entry.key}\"\n}\"\"\").join(',')}]';\n"
+             "}\n",
+             "// @dart=3.9\nclass C {\n  String write() =>\n"
+             "      '[${_results.entries.map((entry) => \"\"\"{\n"
+             "  \"name\": \"${entry.key}\"\n}\"\"\").join(',')}]';\n"
+             "}\n"},
+        // A switch expression case's body that is a one-section cascade on a call splits the
+        // call's arguments rather than moving the section to its own line (from 3.8).
+        Case{"tallCaseBodyCascadeOnCallSplitsTarget",
+             "// @dart=3.8\nvoid f() {\n  final x = switch (key) {\n"
+             "    'sdk' => sdk(data),\n    'hosted' => _$HostedDependencyFromJson(data)..hosted?._"
+             "nameOfPackage = nameOfThePackage,\n  };\n"
+             "}\n",
+             "// @dart=3.8\nvoid f() {\n  final x = switch (key) {\n"
+             "    'sdk' => sdk(data),\n    'hosted' => _$HostedDependencyFromJson(\n"
+             "      data,\n    )..hosted?._nameOfPackage = nameOfThePackage,\n"
+             "  };\n}\n"},
+        // A one-section cascade on a chain on a collection after `=>` stays on the arrow's line,
+        // the collection splitting like a block.
+        Case{"tallCascadeOnChainOnCollectionStaysOnArrowLine",
+             "// @dart=3.10\nclass C {\n  List<String> get requiredProperties => <String>{for (fin"
+             "al schema in _schemas) ...schema.requiredProperties ?? []}.toList()..sort();\n"
+             "}\n",
+             "// @dart=3.10\nclass C {\n  List<String> get requiredProperties => <String>{\n"
+             "    for (final schema in _schemas) ...schema.requiredProperties ?? [],\n"
+             "  }.toList()..sort();\n}\n"},
+        // A multi-line string in a constructor's initializers splits them from the
+        // signature's line.
+        Case{"tallInitializerWithMultilineStringSplitsBeforeColon",
+             "// @dart=3.9\nclass SymbolIdCollisionError extends ArgumentError {\n"
+             "  SymbolIdCollisionError(ParsedSymbol symbol) : super('''\n"
+             "Two different symbols have the same ID:\n"
+             "${symbol.json}''');\n}\n",
+             "// @dart=3.9\nclass SymbolIdCollisionError extends ArgumentError {\n"
+             "  SymbolIdCollisionError(ParsedSymbol symbol)\n"
+             "    : super('''\nTwo different symbols have the same ID:\n"
+             "${symbol.json}''');\n}\n"},
+        // A chain after `=` whose target's arguments split and whose last call takes a block
+        // function literal moves below the `=` (from 3.8); one whose target stays whole does not.
+        Case{"tallChainTargetAndBlockFunctionCallMoveBelowAssignment",
+             "// @dart=3.10\nFuture<void> f() async {\n"
+             "  final process = await Process.start(executable, arguments, runInShell: true, worki"
+             "ngDirectory: directory).then((process) {\n"
+             "    return process;\n  });\n  final other = await Process.start(executable, argument"
+             "s).then((process) {\n    return process;\n"
+             "  });\n}\n",
+             "// @dart=3.10\nFuture<void> f() async {\n"
+             "  final process =\n      await Process.start(\n"
+             "        executable,\n        arguments,\n"
+             "        runInShell: true,\n        workingDirectory: directory,\n"
+             "      ).then((process) {\n        return process;\n"
+             "      });\n  final other = await Process.start(executable, arguments).then((process)"
+             " {\n    return process;\n  });\n}\n"},
         // A declaration's `=>` body that is one call without a block argument rather splits at
         // the arrow, its arguments splitting below it, than in parameters that fit (from 3.8);
         // so does a factory constructor's.
@@ -503,6 +560,40 @@ INSTANTIATE_TEST_SUITE_P(
              "            ..writeAll(['Error ', e, '>'])\n"
              "            ..write(extraction.reportErrorLocation(node)))\n"
              "          .toString();\n}\n"},
+        // A function literal's `=>` body that is a cascade of one section on a call moves
+        // below the arrow when the section goes on its own line.
+        Case{"tallArrowCascadeOfOneSectionMovesBelowTheArrow",
+             "// @dart=3.11\nvoid f() {\n  g(literal, () => PlatformSelector.parse(literal.str"
+             "ingValue!)..validate(_platformVariables));\n}\n",
+             "// @dart=3.11\nvoid f() {\n  g(\n    literal,\n    () =>\n"
+             "        PlatformSelector.parse(literal.stringValue!)\n"
+             "          ..validate(_platformVariables),\n  );\n}\n"},
+        // The spread collection branch of a collection `if` that splits splits too.
+        Case{"tallSpreadBranchOfSplitIfSplits",
+             "// @dart=3.11\nvoid f() {\n  var lines = [if (which == null) failedxxxxxxxxxxxxxx"
+             "xxxxxxxxxxxxxxxx else ...['$failed because it:', ...indent(which)]];\n}\n",
+             "// @dart=3.11\nvoid f() {\n  var lines = [\n    if (which == null)\n"
+             "      failedxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\n    else ...[\n"
+             "      '$failed because it:',\n      ...indent(which),\n    ],\n  ];\n}\n"},
+        // A chain on a collection after `=` whose collection and last call's block function
+        // both split moves below the `=`.
+        Case{"tallChainOnSplitCollectionWithBlockCallMovesBelowAssignment",
+             "// @dart=3.11\nvoid f() {\n  var excludeTags = {..._readMulti('exclude-tags'), .."
+             "._readMulti('exclude-tag')}.fold<BooleanSelector>(none, (selector, tag) {\n"
+             "    return selector.union(tag);\n  });\n}\n",
+             "// @dart=3.11\nvoid f() {\n  var excludeTags =\n      {\n"
+             "        ..._readMulti('exclude-tags'),\n        ..._readMulti('exclude-tag'),\n"
+             "      }.fold<BooleanSelector>(none, (selector, tag) {\n"
+             "        return selector.union(tag);\n      });\n}\n"},
+        // A declaration's `=>` body that is one call on a variable splits before the call on
+        // the arrow's line rather than below the arrow and inside the arguments.
+        Case{"tallArrowBodyCallOnVariableSplitsBeforeTheCall",
+             "// @dart=3.12\nclass A {\n  Future<LibraryRef?> get flutterWidgetInspectorLibrar"
+             "y => libraryHelper.libraryRefFor('package:flutter/src/widgets/widget_inspector.da"
+             "rt');\n}\n",
+             "// @dart=3.12\nclass A {\n  Future<LibraryRef?> get flutterWidgetInspectorLibrar"
+             "y => libraryHelper\n"
+             "      .libraryRefFor('package:flutter/src/widgets/widget_inspector.dart');\n}\n"},
         // A named constructor of a generic class is one call, not a chain.
         Case{"tallGenericNamedConstructorIsNoChain",
              "// @dart=3.7\nvoid f() {\n  g(\n    contentChanges: [\n      lsp.Either2<"
@@ -1763,6 +1854,141 @@ INSTANTIATE_TEST_SUITE_P(
              "        ..initialize().then((_) {\n"
              "          setState(() {});\n"
              "        });\n"
+             "}\n"},
+        // From 3.8 a chain on adjacent strings is no block: the strings always split, so the chain
+        // moves below `=`.
+        Case{"tallChainOnAdjacentStringsMovesBelowOperator",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  final List<String> commonInvalidChars =\n"
+             "      r'`~!@#$%^&*()-=+[]{}\\|\"'\n"
+             "              ':;/?<>,. '\n"
+             "          .split('');\n"
+             "}\n"
+             "\n"
+             "final String _legacySyntax =\n"
+             "    '' // string alignment\n"
+             "            r'(?<commaRed>%DIGIT%)\\s*,\\s*'\n"
+             "            r'(?<commaGreen>%DIGIT%)\\s*,\\s*'\n"
+             "        .replaceAll('%DIGIT%', _cssDigit);\n",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  final List<String> commonInvalidChars =\n"
+             "      r'`~!@#$%^&*()-=+[]{}\\|\"'\n"
+             "              ':;/?<>,. '\n"
+             "          .split('');\n"
+             "}\n"
+             "\n"
+             "final String _legacySyntax =\n"
+             "    '' // string alignment\n"
+             "            r'(?<commaRed>%DIGIT%)\\s*,\\s*'\n"
+             "            r'(?<commaGreen>%DIGIT%)\\s*,\\s*'\n"
+             "        .replaceAll('%DIGIT%', _cssDigit);\n"},
+        // From 3.8 a negated call after `=>` splits inside like the call, on the arrow's line.
+        Case{"tallNegatedCallAfterArrowSplitsLikeTheCall",
+             "// @dart=3.9\n"
+             "void f() {\n"
+             "  currentPresences = currentPresences\n"
+             "      .where(\n"
+             "        (presence) => !presenceReferencesToRemove.contains(\n"
+             "          presence.presenceReference.someVeryLongPropertyNameThatIsLong,\n"
+             "        ),\n"
+             "      )\n"
+             "      .toList();\n"
+             "}\n",
+             "// @dart=3.9\n"
+             "void f() {\n"
+             "  currentPresences = currentPresences\n"
+             "      .where(\n"
+             "        (presence) => !presenceReferencesToRemove.contains(\n"
+             "          presence.presenceReference.someVeryLongPropertyNameThatIsLong,\n"
+             "        ),\n"
+             "      )\n"
+             "      .toList();\n"
+             "}\n"},
+        // From 3.8 a cascade of one section on a chain of several selectors is no block after `=`:
+        // the chain stays whole below the `=`, and a split in it splits before the section.
+        Case{"tallCascadeOnChainTargetAfterOperatorKeepsChainWhole",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  final File pendingChangelog =\n"
+             "      package.directory.childDirectory('pending').childFile(name)\n"
+             "        ..createSync(recursive: true);\n"
+             "}\n",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  final File pendingChangelog =\n"
+             "      package.directory.childDirectory('pending').childFile(name)\n"
+             "        ..createSync(recursive: true);\n"
+             "}\n"},
+        // The lines of a chain that is the target of a cascade of several sections indent as the
+        // chain's own, not with the sections.
+        Case{"tallCascadeOnSplitChainTargetIndentsAsChain",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  package\n"
+             "      .platformDirectory(FlutterPlatform.android)\n"
+             "      .childDirectory('app')\n"
+             "      .childFile('build.gradle')\n"
+             "    ..createSync(recursive: true)\n"
+             "    ..writeAsStringSync(contents);\n"
+             "}\n",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  package\n"
+             "      .platformDirectory(FlutterPlatform.android)\n"
+             "      .childDirectory('app')\n"
+             "      .childFile('build.gradle')\n"
+             "    ..createSync(recursive: true)\n"
+             "    ..writeAsStringSync(contents);\n"
+             "}\n"},
+        // A call inside an index target rather splits than the line at `=` when the value is a
+        // collection too long for any line.
+        Case{"tallIndexTargetSplitsBeforeLongCollectionValue",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  processRunner.mockProcessesForExecutable[getFlutterCommand(\n"
+             "    mockPlatform,\n"
+             "  )] = <FakeProcessInfo>[\n"
+             "    FakeProcessInfo(MockProcess(), <String>['precache']),\n"
+             "    FakeProcessInfo(MockProcess(exitCode: 1), <String>['build', 'ios']),\n"
+             "  ];\n"
+             "}\n",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  processRunner.mockProcessesForExecutable[getFlutterCommand(\n"
+             "    mockPlatform,\n"
+             "  )] = <FakeProcessInfo>[\n"
+             "    FakeProcessInfo(MockProcess(), <String>['precache']),\n"
+             "    FakeProcessInfo(MockProcess(exitCode: 1), <String>['build', 'ios']),\n"
+             "  ];\n"
+             "}\n"},
+        // From 3.8 the operands of a binary value after `:` that starts with a line comment line
+        // up too, those after later comments as well.
+        Case{"tallBinaryValueAfterLeadingCommentOperandsLineUp",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  testWidgets(\n"
+             "    'plays',\n"
+             "    (WidgetTester tester) async {},\n"
+             "    skip:\n"
+             "        // Fails on the web, see the issue.\n"
+             "        kIsWeb ||\n"
+             "        // Hangs on Android, see the other issue.\n"
+             "        defaultTargetPlatform == TargetPlatform.android,\n"
+             "  );\n"
+             "}\n",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  testWidgets(\n"
+             "    'plays',\n"
+             "    (WidgetTester tester) async {},\n"
+             "    skip:\n"
+             "        // Fails on the web, see the issue.\n"
+             "        kIsWeb ||\n"
+             "        // Hangs on Android, see the other issue.\n"
+             "        defaultTargetPlatform == TargetPlatform.android,\n"
+             "  );\n"
              "}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.

@@ -136,7 +136,8 @@ inline QStringList describeParse(const core::ParsedFile &file)
     for (const core::WidgetClassInfo &info : file.classes) {
         lines << u"class "_s + info.name + span(info.span) + u" file="_s + info.path +
                      u" state="_s + info.stateClassName.value_or(u"-"_s) + span(info.stateSpan) +
-                     (info.isPage() ? u" page"_s : QString());
+                     (info.isPage() ? u" page"_s : QString()) +
+                     (info.root.holdsMaterialApp() ? u" app"_s : QString());
         for (const core::WidgetParam &param : info.params) {
             lines << u"  param "_s + param.name + (param.isNamed ? u" named"_s : QString()) +
                          (param.required ? u" required"_s : QString()) + u" = "_s +

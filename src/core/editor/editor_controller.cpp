@@ -214,8 +214,9 @@ bool EditorController::apply(const QString &label, const Operation &operation,
     const bool wasClean = isClean && *isClean;
     // A file read from the disk whose check has not run (too long to check while the project
     // opened) has its text as read checked on a worker; a clean one is formatted after that.
+    // While a run is on its worker (a check of this file, perhaps), the next edit asks again.
     const QString *read = state->disk.find(path);
-    if (!isClean && read && *read == *text) {
+    if (!isClean && read && *read == *text && m_runningFormats == 0) {
         startFormatting(path);
     }
     const EditContext context(parse, m_formatter, *text,

@@ -8,7 +8,9 @@
 #include "core/backup/backup_service.h"
 #include "core/console/console_model.h"
 #include "core/editor/deleted_marker.h"
+#include "core/format/declaration_format.h"
 #include "core/project/project_file_reader.h"
+#include "core/project/project_worker.h"
 #include "core/widget_tree/dart_file_parser.h"
 #include "platform/detached_task.h"
 #include "platform/path_rules.h"
@@ -135,6 +137,19 @@ void writeTextFile(const QString &path, const QString &text, const QString &show
     }
 }
 
+// `text` formatted, when only some of its declarations changed since `formatted` (the file's
+// text on disk, formatted) and those can be formatted alone; `parse` is the parse of `text`.
+std::optional<QString> formattedChange(const CodeFormatter &formatter, const QString &text,
+                                       const ParsedFile *parse, const QString &formatted)
+{
+    if (!parse || parse->source != text || !parse->problems.empty()) {
+        return std::nullopt;
+    }
+    const std::optional<SourceSpan> region =
+        changedDeclarations(formatted, text, parse->declarations);
+    return region ? formatDeclarations(formatter, text, *region) : std::nullopt;
+}
+
 QCoro::Task<void> ignoringResult(QCoro::Task<bool> task)
 {
     co_await std::move(task);
@@ -221,11 +236,28 @@ QCoro::Task<bool> EditorController::save()
 
             // A file that another program changed since the editor last read or wrote it is
             // not overwritten: the user chooses which text to keep. A project folder that is
-            // gone is such a change of every file in it; nothing recreates it.
+            // gone is such a change of every file in it; nothing recreates it. A long file is
+            // read (and later written) on a worker: the editor goes on meanwhile, and what is
+            // typed then stays to be saved.
+            const QString *read = state().disk.find(path);
+            const bool longFile =
+                buffer.size() >= inlineFormatLimit || (read && read->size() >= inlineFormatLimit);
+            const bool rootGone = !QFileInfo(root).isDir();
+            QString found = deletedMarker();
+            if (!rootGone && longFile) {
+                QCoro::Task<QString> reading = runOnWorker([path] { return textOnDisk(path); });
+                found = co_await reading;
+                if (!self || m_opening != opening) {
+                    if (self) {
+                        m_savedTexts.clear();
+                    }
+                    co_return false;
+                }
+            } else if (!rootGone) {
+                found = textOnDisk(path);
+            }
             const QString *known = state().disk.find(path);
             const QString expected = known ? *known : deletedMarker();
-            const bool rootGone = !QFileInfo(root).isDir();
-            const QString found = rootGone ? deletedMarker() : textOnDisk(path);
             if (found == buffer) {
                 // The disk holds the editor's text already: saved, whoever wrote it.
                 adopted.insert(path, found);
@@ -266,11 +298,49 @@ QCoro::Task<bool> EditorController::save()
             QString text = buffer;
             const bool *clean = start->formatted.find(path);
             if (formatOnSave && clean && *clean) {
-                text = m_formatter.tryFormat(buffer).value_or(buffer);
+                if (buffer.size() < inlineFormatLimit) {
+                    text = m_formatter.tryFormat(buffer).value_or(buffer);
+                } else {
+                    // A clean file's text on disk is formatted: of a long one, the declarations
+                    // edited since are formatted alone, or the whole text when that cannot be
+                    // told from them, on a worker.
+                    const auto *parse = start->parsed.find(path);
+                    auto work = [formatter = m_formatter, buffer, expected,
+                                 parsed = parse ? *parse : nullptr] {
+                        if (std::optional<QString> alone =
+                                formattedChange(formatter, buffer, parsed.get(), expected)) {
+                            return alone;
+                        }
+                        return formatter.tryFormat(buffer);
+                    };
+                    QCoro::Task<std::optional<QString>> task = runOnWorker(std::move(work));
+                    text = (co_await task).value_or(buffer);
+                    if (!self || m_opening != opening) {
+                        if (self) {
+                            m_savedTexts.clear();
+                        }
+                        co_return false;
+                    }
+                }
             }
-            writeTextFile(path, text, shown(path), m_madeFolders);
-            // Recorded at once: a look of the watch before the merge below knows it as ours.
+            // Recorded before the write: a look of the watch before the merge below knows it
+            // as ours.
             m_savedTexts.insert(path, text);
+            if (longFile) {
+                QCoro::Task<QSet<QString>> writing =
+                    runOnWorker([path, text, shownPath = shown(path)] {
+                        QSet<QString> folders;
+                        writeTextFile(path, text, shownPath, folders);
+                        return folders;
+                    });
+                const QSet<QString> made = co_await writing;
+                if (!self) {
+                    co_return false;
+                }
+                m_madeFolders.unite(made);
+            } else {
+                writeTextFile(path, text, shown(path), m_madeFolders);
+            }
             written.insert(path, text);
             savedBuffers.insert(path, buffer);
             writtenPaths.append(path);
@@ -286,12 +356,16 @@ QCoro::Task<bool> EditorController::save()
         OrderedMap<QString> disk = now.disk;
         OrderedMap<QString> buffers = now.buffers;
         ParsedFiles parsed = now.parsed;
+        // A save that leaves every text as it was (the disk now holds them) is no change of the
+        // texts: the screens that follow them are not built again.
+        bool textsChanged = false;
         m_savedTexts.clear();
         for (const auto &[path, text] : adopted) {
             if (isDeletedMarker(text)) {
                 disk.remove(path);
                 if (const QString *held = buffers.find(path); held && isDeletedMarker(*held)) {
                     buffers.remove(path);
+                    textsChanged = true;
                 }
             } else {
                 disk.insert(path, text);
@@ -302,6 +376,7 @@ QCoro::Task<bool> EditorController::save()
                 disk.remove(path);
                 if (const QString *held = buffers.find(path); held && isDeletedMarker(*held)) {
                     buffers.remove(path);
+                    textsChanged = true;
                 }
                 continue;
             }
@@ -312,8 +387,13 @@ QCoro::Task<bool> EditorController::save()
                 // Formatting changed the text: the editor takes the formatted text, and so
                 // does the history, so that redo after undo brings it back.
                 buffers.insert(path, text);
-                parsed.insert(path, parseDartFile(path, text, now.widgetNames));
+                // Only the declarations that formatting changed are read again.
+                const auto *before = parsed.find(path);
+                parsed.insert(path, before && *before && (*before)->path == path
+                                        ? reparseDartFile(**before, text, now.widgetNames)
+                                        : parseDartFile(path, text, now.widgetNames));
                 m_undoStack.replaceLastAfter(path, saved, text);
+                textsChanged = true;
             }
         }
         // At most one conflict per file: a file written now has none left, and a file held back
@@ -335,7 +415,7 @@ QCoro::Task<bool> EditorController::save()
         set(now.copyWith({.buffers = std::move(buffers),
                           .disk = std::move(disk),
                           .parsed = std::move(parsed),
-                          .revision = now.revision + 1,
+                          .revision = now.revision + (textsChanged ? 1 : 0),
                           .conflicts = std::move(conflicts)}));
     }
 

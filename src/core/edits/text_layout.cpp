@@ -10,7 +10,10 @@ using namespace Qt::StringLiterals;
 namespace pavlune::core {
 
 TextLayout::TextLayout(QString text)
-    : m_text(std::move(text)), m_lineEnding(m_text.contains(u"\r\n") ? u"\r\n"_s : u"\n"_s)
+    : m_text(std::move(text)),
+      // A text without "\r" is told at the speed of a search for one character (a file may
+      // hold megabytes).
+      m_lineEnding(m_text.contains(u'\r') && m_text.contains(u"\r\n") ? u"\r\n"_s : u"\n"_s)
 {
 }
 

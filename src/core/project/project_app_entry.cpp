@@ -34,7 +34,8 @@ AppEntryInfo entryOf(const ParsedFile &file, const TeskNode &app)
 std::optional<AppEntryInfo> findAppEntryInFile(const ParsedFile &file)
 {
     for (const WidgetClassInfo &widgetClass : file.classes) {
-        if (!widgetClass.root) {
+        // Known without reading the tree: a file of thousands of classes is asked after each edit.
+        if (!widgetClass.root.holdsMaterialApp()) {
             continue;
         }
         for (const TeskNode &node : widgetClass.root->descendants()) {

@@ -2,6 +2,7 @@
 
 #include "base/fault_log.h"
 #include "core/widget_tree/tree_builder.h"
+#include "core/widget_tree/tree_mover.h"
 #include "dart/parser.h"
 #include "dart/syntax_tree.h"
 
@@ -325,167 +326,6 @@ void readClasses(const QString &path, const QString &source, const QSet<QString>
     }
 }
 
-// Moving the trees of classes that an edit before them did not touch.
-
-/// A model or node of the text before an edit did not stand where it should after it.
-struct NotMoved
-{
-};
-
-/// Copies of the trees read from one text, moved `delta` positions into `text` (the text after
-/// an edit before them): every part's source must stand at its new place, unchanged.
-class Mover
-{
-public:
-    Mover(const QString &text, int delta) : m_text(text), m_delta(delta) {}
-
-    std::shared_ptr<const TeskNode> tree(const TeskNode &root) { return node(root); }
-
-private:
-    SourceSpan moved(SourceSpan span) const { return {span.offset + m_delta, span.length}; }
-    std::optional<SourceSpan> moved(const std::optional<SourceSpan> &span) const
-    {
-        return span ? std::optional<SourceSpan>(moved(*span)) : std::nullopt;
-    }
-
-    void check(SourceSpan span, QStringView source) const
-    {
-        if (!span.fitsIn(m_text.size()) ||
-            QStringView(m_text).mid(span.offset, span.length) != source) {
-            throw NotMoved{};
-        }
-    }
-
-    ExprOrigin origin(const TeskExpr &expr) const
-    {
-        const SourceSpan span(expr.offset() + m_delta, static_cast<int>(expr.source().size()));
-        check(span, expr.source());
-        return {m_text, span, span.offset};
-    }
-
-    ExprPtr expr(const ExprPtr &model) { return model ? expr(*model) : nullptr; }
-
-    ExprPtr expr(const TeskExpr &model)
-    {
-        ExprOrigin at = origin(model);
-        switch (model.kind()) {
-        case ExprKind::Literal:
-            return std::make_shared<ExprLiteral>(std::move(at), model.as<ExprLiteral>()->value());
-        case ExprKind::Interpolation:
-            return std::make_shared<ExprInterpolation>(std::move(at),
-                                                       model.as<ExprInterpolation>()->text());
-        case ExprKind::Ref:
-            return std::make_shared<ExprRef>(std::move(at), model.as<ExprRef>()->parts());
-        case ExprKind::Call: {
-            const auto *call = model.as<ExprCall>();
-            ExprCallParts parts;
-            parts.type = call->type();
-            parts.ctor = call->ctor();
-            parts.receiver = expr(call->receiver());
-            parts.method = call->method();
-            parts.args.reserve(call->args().size());
-            for (const ExprPtr &arg : call->args()) {
-                parts.args.push_back(expr(arg));
-            }
-            parts.named.reserve(call->named().size());
-            for (const auto &[name, value] : call->named()) {
-                parts.named.emplace_back(name, expr(value));
-            }
-            parts.argsSpan = moved(call->argsSpan());
-            parts.argSpans.reserve(call->argSpans().size());
-            for (const auto &[key, span] : call->argSpans()) {
-                parts.argSpans.emplace_back(key, moved(span));
-            }
-            return std::make_shared<ExprCall>(std::move(at), std::move(parts));
-        }
-        case ExprKind::Property: {
-            const auto *property = model.as<ExprProperty>();
-            return std::make_shared<ExprProperty>(std::move(at), expr(property->targetPtr()),
-                                                  property->name());
-        }
-        case ExprKind::Index: {
-            const auto *index = model.as<ExprIndex>();
-            return std::make_shared<ExprIndex>(std::move(at), expr(index->target()),
-                                               expr(index->index()));
-        }
-        case ExprKind::List: {
-            std::vector<ExprPtr> items;
-            for (const ExprPtr &item : model.as<ExprList>()->items()) {
-                items.push_back(expr(item));
-            }
-            return std::make_shared<ExprList>(std::move(at), std::move(items));
-        }
-        case ExprKind::Arithmetic: {
-            const auto *arithmetic = model.as<ExprArithmetic>();
-            return std::make_shared<ExprArithmetic>(std::move(at), arithmetic->op(),
-                                                    arithmetic->left() ? expr(*arithmetic->left())
-                                                                       : nullptr,
-                                                    expr(arithmetic->right()));
-        }
-        case ExprKind::Conditional: {
-            const auto *conditional = model.as<ExprConditional>();
-            return std::make_shared<ExprConditional>(std::move(at), expr(conditional->condition()),
-                                                     expr(conditional->then()),
-                                                     expr(conditional->otherwise()));
-        }
-        case ExprKind::Function: {
-            const auto *function = model.as<ExprFunction>();
-            return std::make_shared<ExprFunction>(std::move(at), function->params(),
-                                                  function->isAsync(), function->body(),
-                                                  function->isBlock());
-        }
-        case ExprKind::Unknown:
-            return std::make_shared<ExprUnknown>(std::move(at));
-        }
-        throw NotMoved{};
-    }
-
-    std::unique_ptr<TeskNode> node(const TeskNode &from)
-    {
-        TeskNodeFields fields;
-        fields.id = from.id();
-        fields.kind = from.kind();
-        fields.type = from.type();
-        fields.span = moved(from.span());
-        check(fields.span, from.source());
-        fields.file = from.file();
-        fields.text = m_text;
-        fields.props.reserve(from.props().size());
-        for (const TeskProp &prop : from.props()) {
-            fields.props.push_back(
-                {prop.name, moved(prop.argSpan), moved(prop.valueSpan), expr(prop.expr)});
-        }
-        fields.slots.reserve(from.slots().size());
-        for (const TeskSlot &slot : from.slots()) {
-            TeskSlot copy{.name = slot.name,
-                          .isList = slot.isList,
-                          .nodes = {},
-                          .argSpan = moved(slot.argSpan),
-                          .valueSpan = moved(slot.valueSpan),
-                          .listSpan = moved(slot.listSpan),
-                          .builderParams = slot.builderParams,
-                          .listOps = {}};
-            copy.nodes.reserve(slot.nodes.size());
-            for (const auto &child : slot.nodes) {
-                copy.nodes.push_back(node(*child));
-            }
-            for (const ListOp &op : slot.listOps) {
-                copy.listOps.push_back({op.op, op.node ? node(*op.node) : nullptr});
-            }
-            fields.slots.push_back(std::move(copy));
-        }
-        fields.argListSpan = moved(from.argListSpan());
-        fields.label = from.label();
-        fields.isCollectionElement = from.isCollectionElement();
-        fields.animations = from.animations();
-        fields.conditionSpan = moved(from.conditionSpan());
-        return TeskNode::make(std::move(fields));
-    }
-
-    const QString &m_text;
-    int m_delta;
-};
-
 /// The length of the common start of `a` and `b`.
 qsizetype commonHead(QStringView a, QStringView b)
 {
@@ -634,21 +474,22 @@ std::shared_ptr<const ParsedFile> spliced(const ParsedFile &previous, const QStr
     parsed->source = source;
     parsed->classes.reserve(previous.classes.size() - before.size() + read.size());
 
-    // The texts that the kept trees hold, the previous one aside.
+    // The texts that the trees kept or moved hold, the previous one aside. A moved tree is
+    // moved again from the tree it moves, which holds the text it was read from.
     std::vector<const QChar *> held;
     for (const WidgetClassInfo &info : previous.classes) {
-        if (info.root && info.span.end() <= begin) {
-            const QChar *text = info.root->fileText().constData();
+        if (info.root && !within(info.span, begin, end)) {
+            const QChar *text = info.root.heldText().constData();
             if (text != old.constData() &&
                 std::find(held.begin(), held.end(), text) == held.end()) {
                 held.push_back(text);
             }
         }
     }
-    const bool copyKept = held.size() > sharedTextLimit;
+    const bool copyHeld = held.size() > sharedTextLimit;
 
-    Mover after(source, delta);
-    Mover kept(source, 0);
+    TreeMover after(source, delta);
+    TreeMover kept(source, 0);
     bool placed = false;
     try {
         for (const WidgetClassInfo &info : previous.classes) {
@@ -669,15 +510,22 @@ std::shared_ptr<const ParsedFile> spliced(const ParsedFile &previous, const QStr
             if (info.stateSpan && info.stateSpan->offset >= end) {
                 copy.stateSpan->offset += delta;
             }
+            const bool oldText = info.root && info.root.heldText().constData() == old.constData();
             if (info.root && treeSpan.offset >= end) {
-                copy.root = after.tree(*info.root);
-            } else if (info.root && copyKept &&
-                       info.root->fileText().constData() != old.constData()) {
+                // The text from the end of the change on is the same, `delta` further.
+                const SourceSpan extent = info.root.extent();
+                if (extent.offset >= changeEnd && extent.end() <= old.size() &&
+                    (oldText || !copyHeld)) {
+                    copy.root = ClassTree::moved(info.root, source, delta);
+                } else {
+                    copy.root = after.tree(*info.root);
+                }
+            } else if (info.root && copyHeld && !oldText) {
                 copy.root = kept.tree(*info.root);
             }
             parsed->classes.push_back(std::move(copy));
         }
-    } catch (const NotMoved &) {
+    } catch (const TreeNotMoved &) {
         return nullptr;
     } catch (const std::out_of_range &) {
         return nullptr;

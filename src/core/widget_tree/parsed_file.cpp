@@ -1,8 +1,11 @@
 #include "core/widget_tree/parsed_file.h"
 
+#include "base/fault_log.h"
 #include "core/model/node_id.h"
+#include "core/widget_tree/tree_mover.h"
 
 #include <algorithm>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 
@@ -18,14 +21,108 @@ std::optional<QString> WidgetClassInfo::constant(QStringView constantName) const
     return std::nullopt;
 }
 
+struct ClassTree::Held
+{
+    /// A tree read or copied: the tree itself.
+    std::shared_ptr<const TeskNode> tree;
+    /// A moved tree: the tree it moves (one read or copied, never a moved one), the text it
+    /// moves into and by how much; copied once, when first read.
+    std::shared_ptr<const Held> from;
+    QString text;
+    int delta = 0;
+    mutable std::once_flag once;
+    mutable std::shared_ptr<const TeskNode> copy;
+    TreeSummary summary;
+
+    const std::shared_ptr<const TeskNode> &root() const
+    {
+        if (!from) {
+            return tree;
+        }
+        std::call_once(once, [this] {
+            try {
+                copy = TreeMover(text, delta).tree(*from->tree);
+            } catch (const TreeNotMoved &) {
+                // The parse moves a tree only where its whole source stands unchanged in the
+                // new text; a tree whose parts lie elsewhere is a fault of the reader. The
+                // copy is made all the same, without the comparison of its sources.
+                logCaughtFault("ClassTree");
+                copy = TreeMover(text, delta, false).tree(*from->tree);
+            }
+        });
+        return copy;
+    }
+};
+
+ClassTree::ClassTree(std::shared_ptr<const TeskNode> tree)
+{
+    if (tree) {
+        auto held = std::make_shared<Held>();
+        held->summary = summarizeTree(*tree);
+        held->tree = std::move(tree);
+        m_held = std::move(held);
+    }
+}
+
+ClassTree::ClassTree(std::unique_ptr<TeskNode> tree)
+    : ClassTree(std::shared_ptr<const TeskNode>(std::move(tree)))
+{
+}
+
+ClassTree ClassTree::moved(const ClassTree &tree, const QString &text, int delta)
+{
+    if (!tree.m_held) {
+        return {};
+    }
+    const Held &before = *tree.m_held;
+    auto held = std::make_shared<Held>();
+    held->from = before.from ? before.from : tree.m_held;
+    held->text = text;
+    held->delta = before.delta + delta;
+    held->summary = before.summary;
+    held->summary.extent.offset += delta;
+    ClassTree moved;
+    moved.m_held = std::move(held);
+    return moved;
+}
+
+const TeskNode *ClassTree::get() const
+{
+    return m_held ? m_held->root().get() : nullptr;
+}
+
+ClassTree::operator std::shared_ptr<const TeskNode>() const
+{
+    return m_held ? m_held->root() : nullptr;
+}
+
+bool ClassTree::holdsScaffold() const
+{
+    return m_held && m_held->summary.scaffold;
+}
+
+bool ClassTree::holdsMaterialApp() const
+{
+    return m_held && m_held->summary.app;
+}
+
+SourceSpan ClassTree::extent() const
+{
+    return m_held ? m_held->summary.extent : SourceSpan();
+}
+
+const QString &ClassTree::heldText() const
+{
+    static const QString none;
+    if (!m_held) {
+        return none;
+    }
+    return m_held->from ? m_held->from->tree->fileText() : m_held->tree->fileText();
+}
+
 bool WidgetClassInfo::isPage() const
 {
-    if (!root) {
-        return false;
-    }
-    const auto nodes = root->descendants();
-    return std::any_of(nodes.begin(), nodes.end(),
-                       [](const TeskNode &node) { return node.type() == u"Scaffold"_s; });
+    return root.holdsScaffold();
 }
 
 const WidgetClassInfo *ParsedFile::findClass(QStringView name) const

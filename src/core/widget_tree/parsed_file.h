@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -37,6 +38,50 @@ struct WidgetParam
     bool required = false;
 };
 
+/// The node tree of a widget class, held and shared as a `std::shared_ptr<const TeskNode>`
+/// would be. The parse after an edit before a class holds the class's tree moved: the tree of
+/// the parse before, copied onto the new text with its positions shifted only when it is first
+/// read (from any thread), so that an edit costs nothing for the classes after it that nobody
+/// reads. What a reader of every class asks (`holdsScaffold`, `holdsMaterialApp`) is known
+/// without reading a moved tree.
+class ClassTree
+{
+public:
+    ClassTree() = default;
+    ClassTree(std::nullptr_t) {}
+    ClassTree(std::shared_ptr<const TeskNode> tree);
+    ClassTree(std::unique_ptr<TeskNode> tree);
+
+    /// `tree` moved `delta` positions into `text`, read when first used. Each part of the
+    /// tree's source (its `extent`) must stand unchanged at its new place in `text`.
+    static ClassTree moved(const ClassTree &tree, const QString &text, int delta);
+
+    /// The root; null without a tree. A moved tree is copied here on its first reading.
+    const TeskNode *get() const;
+    const TeskNode &operator*() const { return *get(); }
+    const TeskNode *operator->() const { return get(); }
+    explicit operator bool() const { return m_held != nullptr; }
+    operator std::shared_ptr<const TeskNode>() const;
+    void reset() { m_held.reset(); }
+
+    /// Whether some node of the tree is of the type "Scaffold"; false without a tree.
+    bool holdsScaffold() const;
+    /// Whether some node is of the type "MaterialApp" or "MaterialApp.router".
+    bool holdsMaterialApp() const;
+    /// The positions that the tree's parts cover, from the first to the last.
+    SourceSpan extent() const;
+    /// The text that the tree's nodes are slices of; for a moved tree not read yet, the text
+    /// of the tree it moves (which it keeps alive). Empty without a tree.
+    const QString &heldText() const;
+
+    friend bool operator==(const ClassTree &a, const ClassTree &b) { return a.m_held == b.m_held; }
+    friend bool operator==(const ClassTree &a, std::nullptr_t) { return a.m_held == nullptr; }
+
+private:
+    struct Held;
+    std::shared_ptr<const Held> m_held;
+};
+
 /// One class of a file that extends `StatelessWidget` or `StatefulWidget`.
 struct WidgetClassInfo
 {
@@ -47,8 +92,9 @@ struct WidgetClassInfo
     /// closing brace.
     SourceSpan span;
     /// The tree of the value that `build` returns; null when there is no such value. A parse
-    /// made after an edit elsewhere in the file shares the tree of the parse before it.
-    std::shared_ptr<const TeskNode> root;
+    /// made after an edit elsewhere in the file shares the tree of the parse before it, or
+    /// moves it.
+    ClassTree root;
     /// The State class of a stateful widget, when it lies in the same file.
     std::optional<QString> stateClassName;
     /// The State class's declaration, as `span` is the widget class's.

@@ -538,6 +538,142 @@ struct HeldPixels
     }
 };
 
+#if defined(__SSE2__)
+// The widest box whose rounded quotients a 16-bit multiplication gives exactly: for every sum of
+// its 8-bit values v, (v + width / 2) * ceil(2^16 / width) / 2^16 rounds down to the quotient.
+constexpr int kWidestShortBox = 15;
+
+// Two pixels of a row at `pixel`, or one when `pair` is false, as eight 16-bit lanes.
+inline __m128i loadShortPixels(const uchar *pixel, bool pair)
+{
+    const __m128i bytes = pair ? _mm_loadl_epi64(reinterpret_cast<const __m128i *>(pixel))
+                               : _mm_cvtsi32_si128([pixel] {
+                                     int word = 0;
+                                     std::memcpy(&word, pixel, 4);
+                                     return word;
+                                 }());
+    return _mm_unpacklo_epi8(bytes, _mm_setzero_si128());
+}
+
+// blurColumnsInto for boxes up to kWidestShortBox wide: two pixels at a time in 16-bit lanes.
+template <typename RowAt>
+void blurShortColumnsInto(const RowAt &row, int width, int radius, PixelRun want, uchar *out,
+                          qsizetype outStride)
+{
+    const int window = 2 * radius + 1;
+    const __m128i multiplier = _mm_set1_epi16(short((65536 + window - 1) / window));
+    const __m128i half = _mm_set1_epi16(short(window / 2));
+    const int pairs = (width + 1) / 2;
+    static PerThread<std::vector<__m128i>> sumPairs;
+    std::vector<__m128i> &sums = sumPairs.get();
+    sums.assign(std::size_t(pairs), _mm_setzero_si128());
+    const auto whole = [width](int pair) {
+        return 2 * pair + 1 < width;
+    };
+    for (int i = want.from - radius; i <= want.from + radius; ++i) {
+        const uchar *p = row(i);
+        for (int pair = 0; pair < pairs; ++pair) {
+            sums[std::size_t(pair)] = _mm_add_epi16(
+                sums[std::size_t(pair)], loadShortPixels(p + std::size_t(pair) * 8, whole(pair)));
+        }
+    }
+    for (int y = want.from; y < want.to; ++y) {
+        uchar *target = out + qsizetype(y - want.from) * outStride;
+        const bool last = y + 1 == want.to;
+        const uchar *entering = last ? nullptr : row(y + radius + 1);
+        const uchar *leaving = last ? nullptr : row(y - radius);
+        for (int pair = 0; pair < pairs; ++pair) {
+            const std::size_t at = std::size_t(pair) * 8;
+            __m128i &sum = sums[std::size_t(pair)];
+            const __m128i quotient = _mm_mulhi_epu16(_mm_add_epi16(sum, half), multiplier);
+            const __m128i packed = _mm_packus_epi16(quotient, quotient);
+            if (whole(pair)) {
+                _mm_storel_epi64(reinterpret_cast<__m128i *>(target + at), packed);
+            } else {
+                const int word = _mm_cvtsi128_si32(packed);
+                std::memcpy(target + at, &word, 4);
+            }
+            if (!last) {
+                sum = _mm_sub_epi16(_mm_add_epi16(sum, loadShortPixels(entering + at, whole(pair))),
+                                    loadShortPixels(leaving + at, whole(pair)));
+            }
+        }
+    }
+}
+#endif
+
+#if defined(__SSE2__)
+// blurRowsInto for boxes up to kWidestShortBox wide: two rows at a time in 16-bit lanes, a pixel
+// of each.
+void blurShortRowsInto(const HeldPixels &in, PixelRun rows, PixelRun columns,
+                       const std::vector<int> &radii, const std::vector<PixelRun> &runs, uchar *out,
+                       qsizetype outStride)
+{
+    const int count = in.full.width();
+    static PerThread<std::array<std::vector<__m128i>, 3>> lines;
+    std::vector<__m128i> &line = lines.get()[0];
+    std::vector<__m128i> &next = lines.get()[1];
+    std::vector<__m128i> &padded = lines.get()[2];
+    const std::size_t widest = std::size_t(runs.front().size());
+    line.resize(widest);
+    next.resize(widest);
+    const int reach = *std::max_element(radii.begin(), radii.end());
+    padded.resize(widest + 2 * std::size_t(reach) + 1);
+    const __m128i zero = _mm_setzero_si128();
+    const auto word = [](const uchar *pixel) {
+        int value = 0;
+        std::memcpy(&value, pixel, 4);
+        return _mm_cvtsi32_si128(value);
+    };
+    for (int y = rows.from; y < rows.to; y += 2) {
+        const bool pair = y + 1 < rows.to;
+        const uchar *upper = in.at(runs.front().from, y);
+        const uchar *lower = pair ? in.at(runs.front().from, y + 1) : upper;
+        for (int x = 0; x < runs.front().size(); ++x) {
+            const std::size_t at = std::size_t(x) * 4;
+            line[std::size_t(x)] =
+                _mm_unpacklo_epi8(_mm_unpacklo_epi32(word(upper + at), word(lower + at)), zero);
+        }
+        for (std::size_t k = 0; k < radii.size(); ++k) {
+            const int radius = radii[k];
+            const PixelRun have = runs[k];
+            const PixelRun want = runs[k + 1];
+            if (radius <= 0) {
+                continue;
+            }
+            const int before = std::max(0, radius - want.from);
+            const int after = std::max(0, want.to + radius - count);
+            __m128i *pad = padded.data();
+            std::fill_n(pad, before, line.front());
+            std::copy_n(line.data(), have.size(), pad + before);
+            std::fill_n(pad + before + have.size(), after + 1, line[std::size_t(have.size() - 1)]);
+            const int window = 2 * radius + 1;
+            const __m128i multiplier = _mm_set1_epi16(short((65536 + window - 1) / window));
+            const __m128i half = _mm_set1_epi16(short(window / 2));
+            __m128i sum = zero;
+            for (int i = 0; i < window; ++i) {
+                sum = _mm_add_epi16(sum, pad[i]);
+            }
+            for (int x = 0; x < want.size(); ++x) {
+                next[std::size_t(x)] = _mm_mulhi_epu16(_mm_add_epi16(sum, half), multiplier);
+                sum = _mm_sub_epi16(_mm_add_epi16(sum, pad[x + window]), pad[x]);
+            }
+            std::swap(line, next);
+        }
+        uchar *target = out + qsizetype(y - rows.from) * outStride;
+        for (int x = 0; x < columns.size(); ++x) {
+            const __m128i packed = _mm_packus_epi16(line[std::size_t(x)], zero);
+            const int first = _mm_cvtsi128_si32(packed);
+            std::memcpy(target + std::size_t(x) * 4, &first, 4);
+            if (pair) {
+                const int second = _mm_cvtsi128_si32(_mm_srli_si128(packed, 4));
+                std::memcpy(target + outStride + std::size_t(x) * 4, &second, 4);
+            }
+        }
+    }
+}
+#endif
+
 // The box blurs of `radii` in turn along the rows `rows` of `in`, giving the columns `columns`
 // of each into the rows of `out`: each box reads only what the boxes after it need.
 void blurRowsInto(const HeldPixels &in, PixelRun rows, PixelRun columns,
@@ -545,6 +681,14 @@ void blurRowsInto(const HeldPixels &in, PixelRun rows, PixelRun columns,
 {
     const int count = in.full.width();
     const std::vector<PixelRun> runs = runsFor(columns, radii, count);
+#if defined(__SSE2__)
+    if (!radii.empty() && std::all_of(radii.begin(), radii.end(), [](int radius) {
+            return 2 * radius + 1 <= kWidestShortBox;
+        })) {
+        blurShortRowsInto(in, rows, columns, radii, runs, out, outStride);
+        return;
+    }
+#endif
     static PerThread<std::array<std::vector<Lanes>, 3>> lines;
     std::vector<Lanes> &line = lines.get()[0];
     std::vector<Lanes> &next = lines.get()[1];
@@ -603,6 +747,12 @@ void blurColumnsInto(const uchar *in, qsizetype inStride, PixelRun have, int cou
     const auto row = [&](int index) {
         return in + qsizetype(std::clamp(index, 0, count - 1) - have.from) * inStride;
     };
+#if defined(__SSE2__)
+    if (radius >= 1 && 2 * radius + 1 <= kWidestShortBox) {
+        blurShortColumnsInto(row, width, radius, want, out, outStride);
+        return;
+    }
+#endif
     static PerThread<std::vector<Lanes>> sumRows;
     std::vector<Lanes> &sums = sumRows.get();
     sums.assign(std::size_t(width), Lanes{0, 0, 0, 0});
@@ -680,6 +830,33 @@ QImage reduced(const QImage &image, int factorX, int factorY, const QRect &block
     const int fromX = blocks.left() * factorX;
     const int toX = std::min(image.width(), (blocks.right() + 1) * factorX);
     for (int y = blocks.top(); y <= blocks.bottom(); ++y) {
+#if defined(__SSE2__)
+        if (factorX == 2 && factorY == 2 && (y + 1) * 2 <= image.height()) {
+            // Whole blocks of two rows: two pixels of each row at a time, in 16-bit lanes.
+            const uchar *upper = image.constScanLine(2 * y);
+            const uchar *lower = image.constScanLine(2 * y + 1);
+            uchar *out = small.scanLine(y - blocks.top());
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i two = _mm_set1_epi16(2);
+            int x = blocks.left();
+            for (; x <= blocks.right() && x < wholeColumns; ++x) {
+                const __m128i a = _mm_unpacklo_epi8(
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i *>(upper + std::size_t(x) * 8)),
+                    zero);
+                const __m128i b = _mm_unpacklo_epi8(
+                    _mm_loadl_epi64(reinterpret_cast<const __m128i *>(lower + std::size_t(x) * 8)),
+                    zero);
+                __m128i sum = _mm_add_epi16(a, b);
+                sum = _mm_add_epi16(sum, _mm_srli_si128(sum, 8));
+                sum = _mm_srli_epi16(_mm_add_epi16(sum, two), 2);
+                const int word = _mm_cvtsi128_si32(_mm_packus_epi16(sum, sum));
+                std::memcpy(out + std::size_t(x - blocks.left()) * 4, &word, 4);
+            }
+            if (x > blocks.right()) {
+                continue;
+            }
+        }
+#endif
         std::fill(sums.begin(), sums.end(), Lanes{0, 0, 0, 0});
         const int rows = std::min(factorY, image.height() - y * factorY);
         for (int r = 0; r < rows; ++r) {
@@ -748,25 +925,30 @@ void enlargeInto(const HeldPixels &small, const QRect &area, int factorX, int fa
     const Taps rows = tapsFor(area.y(), area.height(), factorY, small.full.height());
     const int fromX = small.held.left();
     const int width = small.held.width();
-    // A reduced row filtered vertically, in 256ths.
-    static PerThread<std::vector<Lanes>> blendedRows;
-    std::vector<Lanes> &blended = blendedRows.get();
+    // A reduced row filtered vertically, in 256ths. In single precision, as SSE2 multiplies no
+    // 32-bit integers: the products and sums stay below 2^24, so every value is exact.
+    static PerThread<std::vector<FloatLanes>> blendedRows;
+    std::vector<FloatLanes> &blended = blendedRows.get();
     blended.resize(std::size_t(width));
+    const auto floats = [](const uchar *pixel) {
+        return __builtin_convertvector(IntLanes(loadPixel(pixel)), FloatLanes);
+    };
     for (int y = 0; y < area.height(); ++y) {
         const uchar *top = small.at(fromX, rows.first[std::size_t(y)]);
         const uchar *bottom = small.at(fromX, rows.second[std::size_t(y)]);
-        const std::uint32_t down = rows.weight[std::size_t(y)];
+        const float down = float(rows.weight[std::size_t(y)]);
         for (int x = 0; x < width; ++x) {
-            blended[std::size_t(x)] = loadPixel(top + std::size_t(x) * 4) * (256 - down) +
-                                      loadPixel(bottom + std::size_t(x) * 4) * down;
+            blended[std::size_t(x)] = floats(top + std::size_t(x) * 4) * (256 - down) +
+                                      floats(bottom + std::size_t(x) * 4) * down;
         }
         uchar *line = out.scanLine(y);
         for (int x = 0; x < area.width(); ++x) {
-            const Lanes left = blended[std::size_t(columns.first[std::size_t(x)] - fromX)];
-            const Lanes right = blended[std::size_t(columns.second[std::size_t(x)] - fromX)];
-            const std::uint32_t across = columns.weight[std::size_t(x)];
+            const FloatLanes left = blended[std::size_t(columns.first[std::size_t(x)] - fromX)];
+            const FloatLanes right = blended[std::size_t(columns.second[std::size_t(x)] - fromX)];
+            const float across = float(columns.weight[std::size_t(x)]);
+            const FloatLanes sum = left * (256 - across) + right * across + 32768.0F;
             storePixel(line + std::size_t(x) * 4,
-                       (left * (256 - across) + right * across + 32768) >> 16);
+                       Lanes(__builtin_convertvector(sum * (1.0F / 65536), IntLanes)));
         }
     }
 }
@@ -1142,8 +1324,14 @@ void paintInBands(QPainter &painter, const QRectF &bounds, const std::function<v
     const QRect reach =
         painter.worldTransform().mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1) &
         reachableDeviceRect(painter);
-    // A rotated rectangle is filled by another rasterizer when clipped: it is painted whole.
-    if (reach.height() <= rows || painter.worldTransform().type() > QTransform::TxScale) {
+    // A rotated rectangle is filled by another rasterizer when clipped: it is painted whole. So
+    // is a fill of more bands than kMostBands or of more pixels than kMostPixels: its share of
+    // each thread outweighs a wake-up.
+    constexpr int kMostBands = 16;
+    constexpr qint64 kMostPixels = 64 * 1024;
+    if (reach.height() <= rows || reach.height() > rows * kMostBands ||
+        qint64(reach.width()) * reach.height() > kMostPixels ||
+        painter.worldTransform().type() > QTransform::TxScale) {
         if (!reach.isEmpty()) {
             paint();
         }

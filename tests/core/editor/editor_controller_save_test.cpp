@@ -86,7 +86,8 @@ TEST_F(SaveTest, WritesTheDirtyFilesAndMergesThemIntoTheState)
     EXPECT_EQ(diskText(a), pageA(1));
     EXPECT_EQ(*state().disk.find(a), pageA(1));
     EXPECT_FALSE(state().isDirty());
-    EXPECT_EQ(state().revision, revision + 1);
+    // The texts are as they were: the screens that follow them have nothing to build again.
+    EXPECT_EQ(state().revision, revision);
     EXPECT_EQ(lastConsoleText(), u"Salvo: lib/a.dart"_s);
     EXPECT_EQ(console.lines().back().level(), LogLevel::Success);
     EXPECT_EQ(onSavedCalls, 1);
@@ -164,11 +165,14 @@ TEST_F(SaveTest, FormatsOnSaveOnlyFilesThatWereFormatterClean)
         current.formatOnSave = c.formatOnSave;
         const QString before = buffer(c.path);
         controller.commit({{c.path, c.edited}});
+        const int revision = state().revision;
 
         EXPECT_TRUE(save());
 
         EXPECT_EQ(diskText(c.path), c.written);
         EXPECT_EQ(buffer(c.path), c.written);
+        // Formatting changed the editor's text, or left it as it was.
+        EXPECT_EQ(state().revision, revision + (c.written != c.edited ? 1 : 0));
         EXPECT_EQ((*state().parsed.find(c.path))->source, c.written);
         EXPECT_FALSE(state().isDirty());
         // The history knows the text that was written: redo after undo brings it back.
@@ -227,6 +231,56 @@ TEST_F(SaveTest, AFileTooLongToCheckWhileReadIsCheckedAfterItsFirstEdit)
 
         EXPECT_TRUE(save());
         EXPECT_EQ(diskText(big), expected);
+    }
+}
+
+TEST_F(SaveTest, ALongCleanFileIsWrittenAsTheFormatterWritesItWhole)
+{
+    // A file too long to be formatted at each edit: a save formats the declarations edited
+    // since the text on disk alone, or, when that cannot be told from them, the whole file on a
+    // worker. Either way the disk gets the whole file's format.
+    current.formatOnSave = true;
+    QString classes;
+    for (int i = 0; i < 120; ++i) {
+        classes += u"\n"_s % widgetClass(u"Item"_s % QString::number(i),
+                                         u"Text('Item "_s % QString::number(i) % u"')"_s);
+    }
+    const QString text = *CodeFormatter().tryFormat(dartFile(classes));
+    ASSERT_GE(text.size(), EditorController::inlineFormatLimit);
+    const QString longRoot = makeProject(u"long"_s, {{u"lib/items.dart"_s, text}});
+    const QString items = longRoot + u"/lib/items.dart"_s;
+    ASSERT_TRUE(open(longRoot));
+    ASSERT_TRUE(*state().formatted.find(items));
+
+    const struct
+    {
+        const char *label;
+        std::vector<std::pair<QString, QString>> edits;
+    } cases[] = {
+        {"inside a class", {{u"Text('Item 40')"_s, u"Text( 'Item 40',maxLines:2 )"_s}}},
+        {"two classes apart",
+         {{u"Text('Item 1')"_s, u"Text( 'Item 1' )"_s},
+          {u"Text('Item 70')"_s, u"Text( 'Item 70' )"_s}}},
+        {"a comment between classes",
+         {{u"}\n\nclass Item50"_s, u"}\n// Nota.\n\n\nclass Item50"_s}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QString edited = buffer(items);
+        for (const auto &[find, replacement] : c.edits) {
+            const auto at = edited.indexOf(find);
+            ASSERT_GE(at, 0);
+            edited.replace(at, find.size(), replacement);
+        }
+        controller.commit({{items, edited}});
+
+        EXPECT_TRUE(save());
+
+        const QString written = *CodeFormatter().tryFormat(edited);
+        EXPECT_NE(written, edited);
+        EXPECT_EQ(diskText(items), written);
+        EXPECT_EQ(buffer(items), written);
+        EXPECT_FALSE(state().isDirty());
     }
 }
 

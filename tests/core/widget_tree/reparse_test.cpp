@@ -219,4 +219,35 @@ TEST(Reparse, AChainOfEditsKeepsAFewTextsAlive)
     }
 }
 
+TEST(Reparse, EditsOneAfterAnotherWithNothingReadBetween)
+{
+    // The classes after each edit are moved from trees that earlier edits moved and nobody
+    // read since; the texts they keep alive stay few, and the trees, read at the end, are a
+    // whole parse's. One class holds the app, every third one is a page.
+    QString text = u"import 'package:flutter/material.dart';\n"_s;
+    for (int i = 0; i < 12; ++i) {
+        const QString shown = i == 4       ? u"MaterialApp(home: Text('t%1'))"_s.arg(i)
+                              : i % 3 == 0 ? u"Scaffold(body: Text('t%1'))"_s.arg(i)
+                                           : u"Text('t%1')"_s.arg(i);
+        text += u"\nclass C%1 extends StatelessWidget {\n  const C%1({super.key});\n\n"
+                u"  @override\n  Widget build(BuildContext context) {\n"
+                u"    return %2;\n  }\n}\n"_s.arg(i)
+                    .arg(shown);
+    }
+    std::shared_ptr<const ParsedFile> parse = parseDartFile(u"lib/c.dart"_s, text, {});
+    int step = 0;
+    for (const int i : {5, 1, 9, 3, 11, 0, 7, 2, 10, 4, 8, 6, 5, 0}) {
+        const QString find = u"'t%1"_s.arg(i);
+        text.replace(text.indexOf(find), find.size(), u"'t%1 %2"_s.arg(i).arg(++step));
+        parse = reparseDartFile(*parse, text, {});
+        QSet<const QChar *> texts;
+        for (const WidgetClassInfo &info : parse->classes) {
+            texts.insert(info.root.heldText().constData());
+        }
+        EXPECT_LE(texts.size(), 5) << "after edit " << step;
+    }
+    EXPECT_EQ(pavlune::testing::describeParse(*parse),
+              pavlune::testing::describeParse(*parseDartFile(u"lib/c.dart"_s, text, {})));
+}
+
 } // namespace
