@@ -165,7 +165,8 @@ function(pavlune_test_suite name dir)
   pavlune_target_defaults(${name})
   if(PAVLUNE_UNITY_TESTS OR CMAKE_UNITY_BUILD)
     # Most of a suite's compile time goes to reading the same headers again for each file;
-    # eight files compiled as one unit take about a fifth of the CPU time.
+    # sixteen files compiled as one unit take a small part of the CPU time (about 1.4 GB of
+    # memory for the largest unit).
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
     pavlune_compile_alone(PAVLUNE_UNITY_ALONE_TESTS ${sources})
   endif()
@@ -177,6 +178,7 @@ function(pavlune_test_suite name dir)
   endforeach()
 endfunction()
 
-# The test files compiled on their own in the unity build of the suites: each defines helpers
-# or aliases under the names of a neighbour's.
+# The test files compiled on their own in the unity build of the suites. None today: a test file
+# whose helpers would share names with a neighbour's keeps them, with its tests, in a namespace
+# named after the file.
 set(PAVLUNE_UNITY_ALONE_TESTS)
