@@ -1342,7 +1342,8 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
          (versionAtLeast(3, 8) &&
           ((function && !nestedArrow) || isa<ConditionalExpression>(value) ||
            isa<ConditionalExpression>(withoutParentheses(value)) || isa<CascadeExpression>(value) ||
-           isa<AssignmentExpression>(value) || isCallChain(awaitedChain(value)) || calledChain)));
+           isa<AssignmentExpression>(value) || isCallChain(awaitedChain(value)) || calledChain ||
+           (callsAreBlocks && parenthesizedArrowCall(value)))));
     // From 3.8 a declaration's `=>` body that is a chain on a variable with leading properties
     // rather splits them on the arrow's line than moves below the arrow and splits there:
     //
@@ -1420,6 +1421,16 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
         }
     }
     return operatorSplit;
+}
+
+bool TallWalk::parenthesizedArrowCall(const Expression *value) const
+{
+    // `(() => fail(...))`: a function literal in parentheses whose `=>` body is a call.
+    const auto *parenthesized = dyn_cast<ParenthesizedExpression>(value);
+    const auto *function =
+        parenthesized ? dyn_cast<FunctionExpression>(parenthesized->expression()) : nullptr;
+    const auto *body = function ? dyn_cast<ExpressionFunctionBody>(function->body()) : nullptr;
+    return body && canBlockSplit(body->expression(), true);
 }
 
 void TallWalk::keepParametersWhole(const Expression *body, int splitCost, int returnTypeExtra)
