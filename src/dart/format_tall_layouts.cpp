@@ -283,10 +283,22 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
                                cast<MethodInvocation>(selector)->target() == parenthesized) ||
                               (isa<PropertyAccess>(selector) &&
                                cast<PropertyAccess>(selector)->target() == parenthesized));
-    Rule *rule = afterSplitTarget ? m_arena.rule<CascadeAfterOperatorRule>(functionArgument, true)
-                 : cascadeAllowsInline(node) && !functionArgument
-                     ? m_arena.rule<Rule>(chainTarget ? cost::Normal + 2 : cost::Normal)
-                     : m_arena.hardRule();
+    // A collection target of a for-in loop's iterable rather splits like a block than the
+    // section moves to its own line (from 3.8):
+    //
+    //     for (final yearStyle in [
+    //       ...YearStyle.values,
+    //       null,
+    //     ]..removeWhere((element) => element == YearStyle.withEra)) {
+    const bool loopCollection = versionAtLeast(3, 8) && node.parent() &&
+                                isa<ForEachParts>(node.parent()) &&
+                                (isa<ListLiteral>(target) || isa<SetOrMapLiteral>(target)) &&
+                                blockFormatOf(target) == BlockFormat::Collection;
+    Rule *rule =
+        afterSplitTarget ? m_arena.rule<CascadeAfterOperatorRule>(functionArgument, true)
+        : cascadeAllowsInline(node) && !functionArgument
+            ? m_arena.rule<Rule>(chainTarget || loopCollection ? cost::Normal + 2 : cost::Normal)
+            : m_arena.hardRule();
     if (m_arrowCascade.first == &node) {
         Rule *arrowRule = std::exchange(m_arrowCascade, {}).second;
         if (rule->isHardened()) {
