@@ -283,8 +283,14 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
                                cast<MethodInvocation>(selector)->target() == parenthesized) ||
                               (isa<PropertyAccess>(selector) &&
                                cast<PropertyAccess>(selector)->target() == parenthesized));
-    // A collection target of a for-in loop's iterable rather splits like a block than the
-    // section moves to its own line (from 3.8):
+    // So does a switch expression case's body (from 3.8):
+    //
+    //     'hosted' => _$HostedDependencyFromJson(
+    //       data,
+    //     )..hosted?._nameOfPackage = name,
+    const bool caseBody = versionAtLeast(3, 8) && node.parent() &&
+                          isa<SwitchExpressionCase>(node.parent()) && canBlockSplit(target, true);
+    // And a collection target of a for-in loop's iterable (from 3.8):
     //
     //     for (final yearStyle in [
     //       ...YearStyle.values,
@@ -297,7 +303,8 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
     Rule *rule =
         afterSplitTarget ? m_arena.rule<CascadeAfterOperatorRule>(functionArgument, true)
         : cascadeAllowsInline(node) && !functionArgument
-            ? m_arena.rule<Rule>(chainTarget || loopCollection ? cost::Normal + 2 : cost::Normal)
+            ? m_arena.rule<Rule>(chainTarget || caseBody || loopCollection ? cost::Normal + 2
+                                                                           : cost::Normal)
             : m_arena.hardRule();
     if (m_arrowCascade.first == &node) {
         Rule *arrowRule = std::exchange(m_arrowCascade, {}).second;

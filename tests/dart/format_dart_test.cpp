@@ -68,6 +68,17 @@ INSTANTIATE_TEST_SUITE_P(
              "void main() {\r\n  print(1);\r\n}\r\n"},
         Case{"firstLineEndingDecides", "var a = 1;\r\nvar b = 2;\nvar c = 3;\n",
              "var a = 1;\r\nvar b = 2;\r\nvar c = 3;\r\n"},
+        // A switch expression case's body that is a one-section cascade on a call splits the
+        // call's arguments rather than moving the section to its own line (from 3.8).
+        Case{"tallCaseBodyCascadeOnCallSplitsTarget",
+             "// @dart=3.8\nvoid f() {\n  final x = switch (key) {\n"
+             "    'sdk' => sdk(data),\n    'hosted' => _$HostedDependencyFromJson(data)..hosted?._"
+             "nameOfPackage = nameOfThePackage,\n  };\n"
+             "}\n",
+             "// @dart=3.8\nvoid f() {\n  final x = switch (key) {\n"
+             "    'sdk' => sdk(data),\n    'hosted' => _$HostedDependencyFromJson(\n"
+             "      data,\n    )..hosted?._nameOfPackage = nameOfThePackage,\n"
+             "  };\n}\n"},
         // A one-section cascade on a chain on a collection after `=>` stays on the arrow's line,
         // the collection splitting like a block.
         Case{"tallCascadeOnChainOnCollectionStaysOnArrowLine",
