@@ -1806,7 +1806,18 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     if (callsAreBlocks && (isa<BinaryExpression>(value) || isa<LogicalOrPattern>(value) ||
                            isa<LogicalAndPattern>(value))) {
         const auto &chunks = builder->chunks();
-        const bool commentsLineUp = versionAtLeast(3, 8) && value->beginToken()->commentCount == 0;
+        const bool commentsLineUp = versionAtLeast(3, 8);
+        // The line after comments before the value keeps its place.
+        std::size_t afterLeadingComments = firstChunk;
+        if (value->beginToken()->commentCount > 0) {
+            while (afterLeadingComments < chunks.size() &&
+                   (chunks[afterLeadingComments]->text.startsWith(u"//") ||
+                    chunks[afterLeadingComments]->text.startsWith(u"/*") ||
+                    chunks[afterLeadingComments]->text.isEmpty())) {
+                ++afterLeadingComments;
+            }
+            afterLeadingComments = std::min(afterLeadingComments + 1, chunks.size());
+        }
         for (std::size_t i = firstChunk; i < chunks.size(); ++i) {
             // From 3.8 so do operands after comments on their own lines:
             //
@@ -1815,7 +1826,7 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
             //         // Not yet on macOS.
             //         isMacOS,
             if (chunks[i]->indentUnlessSplit ||
-                (chunks[i]->rule->isHardened() && !commentsLineUp)) {
+                (chunks[i]->rule->isHardened() && (!commentsLineUp || i < afterLeadingComments))) {
                 continue;
             }
             // A line with an indentation of its own (a nested conditional's in an operand's

@@ -1963,6 +1963,33 @@ INSTANTIATE_TEST_SUITE_P(
              "    FakeProcessInfo(MockProcess(exitCode: 1), <String>['build', 'ios']),\n"
              "  ];\n"
              "}\n"},
+        // From 3.8 the operands of a binary value after `:` that starts with a line comment line
+        // up too, those after later comments as well.
+        Case{"tallBinaryValueAfterLeadingCommentOperandsLineUp",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  testWidgets(\n"
+             "    'plays',\n"
+             "    (WidgetTester tester) async {},\n"
+             "    skip:\n"
+             "        // Fails on the web, see the issue.\n"
+             "        kIsWeb ||\n"
+             "        // Hangs on Android, see the other issue.\n"
+             "        defaultTargetPlatform == TargetPlatform.android,\n"
+             "  );\n"
+             "}\n",
+             "// @dart=3.10\n"
+             "void f() {\n"
+             "  testWidgets(\n"
+             "    'plays',\n"
+             "    (WidgetTester tester) async {},\n"
+             "    skip:\n"
+             "        // Fails on the web, see the issue.\n"
+             "        kIsWeb ||\n"
+             "        // Hangs on Android, see the other issue.\n"
+             "        defaultTargetPlatform == TargetPlatform.android,\n"
+             "  );\n"
+             "}\n"},
         // The newest declaration forms: a primary constructor's enum values split and lose the
         // `;` that no members follow; the `this` body and `;` bodies keep their places.
         Case{"tallPrimaryConstructorForms",

@@ -1325,9 +1325,12 @@ void paintInBands(QPainter &painter, const QRectF &bounds, const std::function<v
         painter.worldTransform().mapRect(bounds).toAlignedRect().adjusted(-1, -1, 1, 1) &
         reachableDeviceRect(painter);
     // A rotated rectangle is filled by another rasterizer when clipped: it is painted whole. So
-    // is a fill of more bands than kMostBands: its share of each thread outweighs a wake-up.
+    // is a fill of more bands than kMostBands or of more pixels than kMostPixels: its share of
+    // each thread outweighs a wake-up.
     constexpr int kMostBands = 16;
+    constexpr qint64 kMostPixels = 64 * 1024;
     if (reach.height() <= rows || reach.height() > rows * kMostBands ||
+        qint64(reach.width()) * reach.height() > kMostPixels ||
         painter.worldTransform().type() > QTransform::TxScale) {
         if (!reach.isEmpty()) {
             paint();

@@ -142,8 +142,8 @@ QImage backdropBlur(const QImage &source, const QRect &region, double sigmaX, do
 /// most `rows` device rows, the painter clipped to the band. Qt's raster engine hands the spans
 /// of one fill to its thread pool once they are 96 or more (a shape's edge gives several a row):
 /// waking the pool's threads cost a frame more than the fills themselves. The bands paint the
-/// very pixels of one fill. Under a rotation or a shear, and for a fill of more than 16 bands
-/// (a page's background, whose threads have work enough), `paint` runs once.
+/// very pixels of one fill. Under a rotation or a shear, and for a fill of more than 16 bands or
+/// 65,536 pixels (a page's background, whose threads have work enough), `paint` runs once.
 void paintInBands(QPainter &painter, const QRectF &bounds, const std::function<void()> &paint,
                   int rows = 10);
 
