@@ -452,10 +452,23 @@ void TallWalk::visitExpressionFunctionBody(const ExpressionFunctionBody &node)
     const bool declaration =
         owner && (isa<MethodDeclaration>(owner) || isa<FunctionDeclaration>(owner) ||
                   isa<ConstructorDeclaration>(owner));
+    //
+    // So does a declaration's string in plain quotes whose interpolation holds a multi-line
+    // string:
+    //
+    //     String write() =>
+    //         '[${_results.entries.map((entry) => """{
+    //       "name": "${entry.key}"
+    //     }""").join(',')}]';
+    const bool spansLines =
+        declaration && interpolation && !isMultilineString(interpolation) &&
+        startLine(interpolation->beginToken()) != endLine(interpolation->endToken());
     const bool stringOnItsLine =
-        versionAtLeast(3, 8) && isMultilineString(node.expression()) && owner &&
-        (declaration ? interpolation && lineBreakAfterInterpolation(interpolation)
-                     : literalStringBodyOnItsLine(node));
+        versionAtLeast(3, 8) && owner &&
+        ((isMultilineString(node.expression()) &&
+          (declaration ? interpolation && lineBreakAfterInterpolation(interpolation)
+                       : literalStringBodyOnItsLine(node))) ||
+         spansLines);
     // From 3.8 a function literal with an arrow body of its own starts on its own line too:
     //
     //     Middleware addMiddleware(Middleware other) =>

@@ -68,6 +68,16 @@ INSTANTIATE_TEST_SUITE_P(
              "void main() {\r\n  print(1);\r\n}\r\n"},
         Case{"firstLineEndingDecides", "var a = 1;\r\nvar b = 2;\nvar c = 3;\n",
              "var a = 1;\r\nvar b = 2;\r\nvar c = 3;\r\n"},
+        // A declaration's `=>` body that is a string in plain quotes spanning lines through a
+        // multi-line string in its interpolation starts on its own line (from 3.8).
+        Case{"tallArrowBodyStringSpanningLinesThroughInterpolation",
+             "// @dart=3.9\nclass C {\n  String write() => '[${_results.entries.map((entry) => \""
+             "\"\"{\n  \"name\": \"${entry.key}\"\n}\"\"\").join(',')}]';\n"
+             "}\n",
+             "// @dart=3.9\nclass C {\n  String write() =>\n"
+             "      '[${_results.entries.map((entry) => \"\"\"{\n"
+             "  \"name\": \"${entry.key}\"\n}\"\"\").join(',')}]';\n"
+             "}\n"},
         // A switch expression case's body that is a one-section cascade on a call splits the
         // call's arguments rather than moving the section to its own line (from 3.8).
         Case{"tallCaseBodyCascadeOnCallSplitsTarget",
