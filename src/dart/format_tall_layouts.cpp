@@ -290,10 +290,22 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
     //     )..hosted?._nameOfPackage = name,
     const bool caseBody = versionAtLeast(3, 8) && node.parent() &&
                           isa<SwitchExpressionCase>(node.parent()) && canBlockSplit(target, true);
-    Rule *rule = afterSplitTarget ? m_arena.rule<CascadeAfterOperatorRule>(functionArgument, true)
-                 : cascadeAllowsInline(node) && !functionArgument
-                     ? m_arena.rule<Rule>(chainTarget || caseBody ? cost::Normal + 2 : cost::Normal)
-                     : m_arena.hardRule();
+    // And a collection target of a for-in loop's iterable (from 3.8):
+    //
+    //     for (final yearStyle in [
+    //       ...YearStyle.values,
+    //       null,
+    //     ]..removeWhere((element) => element == YearStyle.withEra)) {
+    const bool loopCollection = versionAtLeast(3, 8) && node.parent() &&
+                                isa<ForEachParts>(node.parent()) &&
+                                (isa<ListLiteral>(target) || isa<SetOrMapLiteral>(target)) &&
+                                blockFormatOf(target) == BlockFormat::Collection;
+    Rule *rule =
+        afterSplitTarget ? m_arena.rule<CascadeAfterOperatorRule>(functionArgument, true)
+        : cascadeAllowsInline(node) && !functionArgument
+            ? m_arena.rule<Rule>(chainTarget || caseBody || loopCollection ? cost::Normal + 2
+                                                                           : cost::Normal)
+            : m_arena.hardRule();
     if (m_arrowCascade.first == &node) {
         Rule *arrowRule = std::exchange(m_arrowCascade, {}).second;
         if (rule->isHardened()) {

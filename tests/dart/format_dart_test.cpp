@@ -605,6 +605,16 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.12\nclass A {\n  Future<LibraryRef?> get flutterWidgetInspectorLibrar"
              "y => libraryHelper\n"
              "      .libraryRefFor('package:flutter/src/widgets/widget_inspector.dart');\n}\n"},
+        // A for-in iterable that is a cascade of one section on a collection splits the
+        // collection like a block rather than moving the section to its own line.
+        Case{"tallLoopCollectionCascadeSplitsLikeABlock",
+             "// @dart=3.12\nvoid f() {\n  for (final alignment in [...DateTimeAlignment.value"
+             "s, null]) {\n    for (final yearStyle in [...YearStyle.values, null]..removeWhere"
+             "((element) => element == YearStyle.withEra)) {\n      g();\n    }\n  }\n}\n",
+             "// @dart=3.12\nvoid f() {\n  for (final alignment in [...DateTimeAlignment.value"
+             "s, null]) {\n    for (final yearStyle in [\n      ...YearStyle.values,\n"
+             "      null,\n    ]..removeWhere((element) => element == YearStyle.withEra)) {\n"
+             "      g();\n    }\n  }\n}\n"},
         // A named constructor of a generic class is one call, not a chain.
         Case{"tallGenericNamedConstructorIsNoChain",
              "// @dart=3.7\nvoid f() {\n  g(\n    contentChanges: [\n      lsp.Either2<"
