@@ -290,10 +290,22 @@ void TallWalk::visitTallSingleCascade(const CascadeExpression &node)
     //     )..hosted?._nameOfPackage = name,
     const bool caseBody = versionAtLeast(3, 8) && node.parent() &&
                           isa<SwitchExpressionCase>(node.parent()) && canBlockSplit(target, true);
-    Rule *rule = afterSplitTarget ? m_arena.rule<CascadeAfterOperatorRule>(functionArgument, true)
-                 : cascadeAllowsInline(node) && !functionArgument
-                     ? m_arena.rule<Rule>(chainTarget || caseBody ? cost::Normal + 2 : cost::Normal)
-                     : m_arena.hardRule();
+    // And a collection target of a for-in loop's iterable (from 3.8):
+    //
+    //     for (final yearStyle in [
+    //       ...YearStyle.values,
+    //       null,
+    //     ]..removeWhere((element) => element == YearStyle.withEra)) {
+    const bool loopCollection = versionAtLeast(3, 8) && node.parent() &&
+                                isa<ForEachParts>(node.parent()) &&
+                                (isa<ListLiteral>(target) || isa<SetOrMapLiteral>(target)) &&
+                                blockFormatOf(target) == BlockFormat::Collection;
+    Rule *rule =
+        afterSplitTarget ? m_arena.rule<CascadeAfterOperatorRule>(functionArgument, true)
+        : cascadeAllowsInline(node) && !functionArgument
+            ? m_arena.rule<Rule>(chainTarget || caseBody || loopCollection ? cost::Normal + 2
+                                                                           : cost::Normal)
+            : m_arena.hardRule();
     if (m_arrowCascade.first == &node) {
         Rule *arrowRule = std::exchange(m_arrowCascade, {}).second;
         if (rule->isHardened()) {
@@ -1342,7 +1354,8 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
          (versionAtLeast(3, 8) &&
           ((function && !nestedArrow) || isa<ConditionalExpression>(value) ||
            isa<ConditionalExpression>(withoutParentheses(value)) || isa<CascadeExpression>(value) ||
-           isa<AssignmentExpression>(value) || isCallChain(awaitedChain(value)) || calledChain)));
+           isa<AssignmentExpression>(value) || isCallChain(awaitedChain(value)) || calledChain ||
+           (callsAreBlocks && parenthesizedArrowCall(value)))));
     // From 3.8 a declaration's `=>` body that is a chain on a variable with leading properties
     // rather splits them on the arrow's line than moves below the arrow and splits there:
     //
@@ -1420,6 +1433,16 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
         }
     }
     return operatorSplit;
+}
+
+bool TallWalk::parenthesizedArrowCall(const Expression *value) const
+{
+    // `(() => fail(...))`: a function literal in parentheses whose `=>` body is a call.
+    const auto *parenthesized = dyn_cast<ParenthesizedExpression>(value);
+    const auto *function =
+        parenthesized ? dyn_cast<FunctionExpression>(parenthesized->expression()) : nullptr;
+    const auto *body = function ? dyn_cast<ExpressionFunctionBody>(function->body()) : nullptr;
+    return body && canBlockSplit(body->expression(), true);
 }
 
 void TallWalk::keepParametersWhole(const Expression *body, int splitCost, int returnTypeExtra)

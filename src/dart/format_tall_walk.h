@@ -83,6 +83,9 @@ public:
     /// Makes a split in the parameters of the function whose `=>` body is `body` cost at least
     /// `splitCost`, and one after its return type `returnTypeExtra` more.
     void keepParametersWhole(const Expression *body, int splitCost, int returnTypeExtra = 1);
+    /// Whether `value` is a function literal in parentheses whose `=>` body is a call that can
+    /// split like a block: after `=` it splits inside on the operator's line (from 3.8).
+    bool parenthesizedArrowCall(const Expression *value) const;
     void splitBeforeHangingCall(Rule *blockCallRule) override;
     void commentBeforeChainEnd(CallChain &chain) override;
     bool lastCallEndsChainRule(const CallChain &chain) const override

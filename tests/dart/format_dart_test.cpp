@@ -68,6 +68,17 @@ INSTANTIATE_TEST_SUITE_P(
              "void main() {\r\n  print(1);\r\n}\r\n"},
         Case{"firstLineEndingDecides", "var a = 1;\r\nvar b = 2;\nvar c = 3;\n",
              "var a = 1;\r\nvar b = 2;\r\nvar c = 3;\r\n"},
+        // A function literal in parentheses whose `=>` body is a call splits inside on the
+        // line of the `=` before it (from 3.8).
+        Case{"tallParenthesizedArrowCallSplitsOnAssignmentLine",
+             "// @dart=3.10\nvoid f() {\n  final logFile = _FakeFile('log.txt')\n"
+             "    .._deleteSyncImpl = (() => fail('called logFile.deleteSync() when file was less "
+             "than ' 'kMaxLogFileSize'))\n    .._createSyncImpl = () {};\n"
+             "}\n",
+             "// @dart=3.10\nvoid f() {\n  final logFile = _FakeFile('log.txt')\n"
+             "    .._deleteSyncImpl = (() => fail(\n      'called logFile.deleteSync() when file w"
+             "as less than '\n      'kMaxLogFileSize',\n"
+             "    ))\n    .._createSyncImpl = () {};\n}\n"},
         // A declaration's `=>` body that is a string in plain quotes spanning lines through a
         // multi-line string in its interpolation starts on its own line (from 3.8).
         Case{"tallArrowBodyStringSpanningLinesThroughInterpolation",
@@ -594,6 +605,16 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.12\nclass A {\n  Future<LibraryRef?> get flutterWidgetInspectorLibrar"
              "y => libraryHelper\n"
              "      .libraryRefFor('package:flutter/src/widgets/widget_inspector.dart');\n}\n"},
+        // A for-in iterable that is a cascade of one section on a collection splits the
+        // collection like a block rather than moving the section to its own line.
+        Case{"tallLoopCollectionCascadeSplitsLikeABlock",
+             "// @dart=3.12\nvoid f() {\n  for (final alignment in [...DateTimeAlignment.value"
+             "s, null]) {\n    for (final yearStyle in [...YearStyle.values, null]..removeWhere"
+             "((element) => element == YearStyle.withEra)) {\n      g();\n    }\n  }\n}\n",
+             "// @dart=3.12\nvoid f() {\n  for (final alignment in [...DateTimeAlignment.value"
+             "s, null]) {\n    for (final yearStyle in [\n      ...YearStyle.values,\n"
+             "      null,\n    ]..removeWhere((element) => element == YearStyle.withEra)) {\n"
+             "      g();\n    }\n  }\n}\n"},
         // A named constructor of a generic class is one call, not a chain.
         Case{"tallGenericNamedConstructorIsNoChain",
              "// @dart=3.7\nvoid f() {\n  g(\n    contentChanges: [\n      lsp.Either2<"
