@@ -1,47 +1,15 @@
 #include "core/format/declaration_format.h"
 
+#include "base/text_difference.h"
+
 #include <QStringView>
 
 #include <algorithm>
-#include <cstring>
 
 using namespace Qt::StringLiterals;
 
 namespace pavlune::core {
 namespace {
-
-/// The length of the common start of `a` and `b`.
-qsizetype sharedHead(QStringView a, QStringView b)
-{
-    const qsizetype limit = std::min(a.size(), b.size());
-    constexpr qsizetype block = 2048;
-    qsizetype at = 0;
-    while (at + block <= limit &&
-           std::memcmp(a.data() + at, b.data() + at, block * sizeof(QChar)) == 0) {
-        at += block;
-    }
-    while (at < limit && a[at] == b[at]) {
-        ++at;
-    }
-    return at;
-}
-
-/// The length of the common end of `a` and `b`.
-qsizetype sharedTail(QStringView a, QStringView b)
-{
-    const qsizetype limit = std::min(a.size(), b.size());
-    constexpr qsizetype block = 2048;
-    qsizetype at = 0;
-    while (at + block <= limit &&
-           std::memcmp(a.data() + a.size() - at - block, b.data() + b.size() - at - block,
-                       block * sizeof(QChar)) == 0) {
-        at += block;
-    }
-    while (at < limit && a[a.size() - 1 - at] == b[b.size() - 1 - at]) {
-        ++at;
-    }
-    return at;
-}
 
 bool isBlankLineBefore(QStringView text, qsizetype at)
 {
@@ -58,9 +26,7 @@ std::optional<SourceSpan> changedDeclarations(const QString &before, const QStri
     if (before == text) {
         return std::nullopt;
     }
-    const qsizetype head = sharedHead(before, text);
-    const qsizetype tail =
-        std::min(sharedTail(before, text), std::min(before.size(), text.size()) - head);
+    const auto [head, tail] = textDifference(before, text);
     const auto changeBegin = static_cast<int>(head);
     const auto changeEnd = static_cast<int>(text.size() - tail);
     const auto first = std::find_if(declarations.begin(), declarations.end(),

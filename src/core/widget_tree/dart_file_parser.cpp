@@ -1,6 +1,7 @@
 #include "core/widget_tree/dart_file_parser.h"
 
 #include "base/fault_log.h"
+#include "base/text_difference.h"
 #include "core/widget_tree/tree_builder.h"
 #include "core/widget_tree/tree_mover.h"
 #include "dart/parser.h"
@@ -9,7 +10,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <cstring>
 #include <exception>
 #include <stdexcept>
 
@@ -326,39 +326,6 @@ void readClasses(const QString &path, const QString &source, const QSet<QString>
     }
 }
 
-/// The length of the common start of `a` and `b`.
-qsizetype commonHead(QStringView a, QStringView b)
-{
-    const qsizetype limit = std::min(a.size(), b.size());
-    constexpr qsizetype block = 2048;
-    qsizetype at = 0;
-    while (at + block <= limit &&
-           std::memcmp(a.data() + at, b.data() + at, block * sizeof(QChar)) == 0) {
-        at += block;
-    }
-    while (at < limit && a[at] == b[at]) {
-        ++at;
-    }
-    return at;
-}
-
-/// The length of the common end of `a` and `b`.
-qsizetype commonTail(QStringView a, QStringView b)
-{
-    const qsizetype limit = std::min(a.size(), b.size());
-    constexpr qsizetype block = 2048;
-    qsizetype at = 0;
-    while (at + block <= limit &&
-           std::memcmp(a.data() + a.size() - at - block, b.data() + b.size() - at - block,
-                       block * sizeof(QChar)) == 0) {
-        at += block;
-    }
-    while (at < limit && a[a.size() - 1 - at] == b[b.size() - 1 - at]) {
-        ++at;
-    }
-    return at;
-}
-
 bool within(SourceSpan span, int begin, int end)
 {
     return span.offset >= begin && span.end() <= end;
@@ -377,9 +344,7 @@ std::shared_ptr<const ParsedFile> spliced(const ParsedFile &previous, const QStr
     if (!previous.problems.empty() || old == source) {
         return nullptr;
     }
-    const qsizetype head = commonHead(old, source);
-    const qsizetype tail =
-        std::min(commonTail(old, source), std::min(old.size(), source.size()) - head);
+    const auto [head, tail] = textDifference(old, source);
     const int delta = static_cast<int>(source.size() - old.size());
     const auto changeBegin = static_cast<int>(head);
     const auto changeEnd = static_cast<int>(old.size() - tail);
