@@ -291,19 +291,32 @@ void BM_EditAndSave(benchmark::State &state)
     }
 }
 
+/// Opens the component in the middle of the design file and gives its name.
+QString openMiddleComponent(Editor &editor, benchmark::State &state)
+{
+    const QString name = u"Item%1Widget"_s.arg(state.range(0) / 2);
+    editor.editor.view().openClass(name);
+    editor.draw();
+    return name;
+}
+
+/// Edits the component's text to a new value each time.
+void editComponent(Editor &editor, const QString &name, int &count)
+{
+    editor.editor.widgets().setProp(name + u"/child"_s, u"#0"_s, u"'Item %1'"_s.arg(++count));
+    editor.draw();
+}
+
 void BM_EditComponent(benchmark::State &state)
 {
     const std::unique_ptr<Editor> editor = openedEditor(state);
     if (!editor) {
         return;
     }
-    const QString name = u"Item%1Widget"_s.arg(state.range(0) / 2);
-    editor->editor.view().openClass(name);
-    editor->draw();
+    const QString name = openMiddleComponent(*editor, state);
     int count = 0;
     for (auto _ : state) {
-        editor->editor.widgets().setProp(name + u"/child"_s, u"#0"_s, u"'Item %1'"_s.arg(++count));
-        editor->draw();
+        editComponent(*editor, name, count);
     }
 }
 
@@ -313,13 +326,10 @@ void BM_EditComponentAndSave(benchmark::State &state)
     if (!editor) {
         return;
     }
-    const QString name = u"Item%1Widget"_s.arg(state.range(0) / 2);
-    editor->editor.view().openClass(name);
-    editor->draw();
+    const QString name = openMiddleComponent(*editor, state);
     int count = 0;
     for (auto _ : state) {
-        editor->editor.widgets().setProp(name + u"/child"_s, u"#0"_s, u"'Item %1'"_s.arg(++count));
-        editor->draw();
+        editComponent(*editor, name, count);
         if (!platform::runToEnd(editor->editor.save())) {
             state.SkipWithError("the save failed");
             return;
