@@ -213,6 +213,16 @@ QCoro::Task<bool> EditorController::save()
         return platform::paths::relative(path, root, rules).value_or(path);
     };
     const bool formatOnSave = settings().formatOnSave;
+    // Whether the project closed while the save waited: nothing of it is merged any more.
+    const auto closedMeanwhile = [&] {
+        if (self && m_opening == opening) {
+            return false;
+        }
+        if (self) {
+            m_savedTexts.clear();
+        }
+        return true;
+    };
 
     OrderedMap<QString> written;      // path → text written, or the marker for a deletion
     OrderedMap<QString> savedBuffers; // path → the buffer text that was saved
@@ -225,11 +235,7 @@ QCoro::Task<bool> EditorController::save()
     try {
         for (const QString &path : dirty) {
             co_await NextLoopTurn{};
-            if (!self || m_opening != opening) {
-                // The project closed meanwhile: nothing of it is merged any more.
-                if (self) {
-                    m_savedTexts.clear();
-                }
+            if (closedMeanwhile()) {
                 co_return false;
             }
             const QString &buffer = *start->buffers.find(path);
@@ -247,10 +253,7 @@ QCoro::Task<bool> EditorController::save()
             if (!rootGone && longFile) {
                 QCoro::Task<QString> reading = runOnWorker([path] { return textOnDisk(path); });
                 found = co_await reading;
-                if (!self || m_opening != opening) {
-                    if (self) {
-                        m_savedTexts.clear();
-                    }
+                if (closedMeanwhile()) {
                     co_return false;
                 }
             } else if (!rootGone) {
@@ -315,10 +318,7 @@ QCoro::Task<bool> EditorController::save()
                     };
                     QCoro::Task<std::optional<QString>> task = runOnWorker(std::move(work));
                     text = (co_await task).value_or(buffer);
-                    if (!self || m_opening != opening) {
-                        if (self) {
-                            m_savedTexts.clear();
-                        }
+                    if (closedMeanwhile()) {
                         co_return false;
                     }
                 }
