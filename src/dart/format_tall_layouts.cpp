@@ -977,15 +977,32 @@ const Expression *TallWalk::awaitedChain(const Expression *value) const
     //         .renderObject<RenderParagraph>(find.text('A'))
     //         .text
     //         .style!;
+    //
+    // Or by an index:
+    //
+    //     final Widget box = tester
+    //         .widget<Stack>(flying(tester, find.byType(Stack)))
+    //         .children[boxIndex];
     if (versionAtLeast(3, 8)) {
         const Expression *inner = value;
-        while (const auto *bang = dyn_cast<PostfixExpression>(inner)) {
-            if (!bang->operator_()->is(TokenKind::Bang)) {
+        bool indexed = false;
+        while (true) {
+            if (const auto *bang = dyn_cast<PostfixExpression>(inner);
+                bang && bang->operator_()->is(TokenKind::Bang)) {
+                inner = bang->operand();
+            } else if (const auto *index = dyn_cast<IndexExpression>(inner);
+                       index && index->target() && !index->isCascaded()) {
+                inner = index->target();
+                indexed = true;
+            } else {
                 break;
             }
-            inner = bang->operand();
         }
-        if (inner != value && isCallChain(inner)) {
+        // A chain of properties before an index rather moves below the operator whole:
+        //
+        //     final score =
+        //         results.scores[BenchmarkName.simpleBenchmarkPathCheck.name];
+        if (inner != value && isCallChain(inner) && (!indexed || chainHasCalls(inner))) {
             return inner;
         }
     }
@@ -2585,6 +2602,9 @@ bool TallWalk::chainHasCalls(const Expression *expression)
         }
         if (const auto *access = dyn_cast<PropertyAccess>(expression)) {
             expression = access->target();
+        } else if (const auto *bang = dyn_cast<PostfixExpression>(expression);
+                   bang && bang->operator_()->is(TokenKind::Bang)) {
+            expression = bang->operand();
         } else {
             return false;
         }

@@ -68,6 +68,16 @@ INSTANTIATE_TEST_SUITE_P(
              "void main() {\r\n  print(1);\r\n}\r\n"},
         Case{"firstLineEndingDecides", "var a = 1;\r\nvar b = 2;\nvar c = 3;\n",
              "var a = 1;\r\nvar b = 2;\r\nvar c = 3;\r\n"},
+        // From 3.8 a chain followed by an index, or with `!` between its selectors, splits
+        // with its target on the `=` line rather than moving below the `=`.
+        Case{"tallChainEndingInIndexOrBangSplitsOnAssignmentLine",
+             "// @dart=3.12\nvoid f() {\n  final box = tester.widget<Stack>(flying(tester, "
+             "find.byType(Stack))).children[boxIndex];\n  final value = context.dependOnInheri"
+             "tedWidgetOfExactType<Notifier>()!.notifier!.value;\n}\n",
+             "// @dart=3.12\nvoid f() {\n  final box = tester\n      .widget<Stack>(flying(te"
+             "ster, find.byType(Stack)))\n      .children[boxIndex];\n  final value = context\n"
+             "      .dependOnInheritedWidgetOfExactType<Notifier>()!\n      .notifier!\n"
+             "      .value;\n}\n"},
         // A function literal in parentheses whose `=>` body is a call splits inside on the
         // line of the `=` before it (from 3.8).
         Case{"tallParenthesizedArrowCallSplitsOnAssignmentLine",
