@@ -88,6 +88,14 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.12\nvoid f() {\n  fakeVideoPlayerPlatform\n      .setVideoTracksForPla"
              "yer(controller.playerId, <VideoTrack>[\n        VideoTrack(id: '0_0', label: '1080"
              "p'),\n        VideoTrack(id: '0_1', label: '720p'),\n      ]);\n}\n"},
+        // From 3.8 a chain on a nested assignment in parentheses after `=` stays on the `=`
+        // line, the assignment splitting like its value.
+        Case{"tallChainOnParenthesizedAssignmentSplitsLikeItsValue",
+             "// @dart=3.12\nvoid f() {\n  _animation = (_curve = CurvedAnimation(parent: widg"
+             "et.primaryRouteAnimation, curve: Curves.linearToEaseOut)).drive(_tween);\n}\n",
+             "// @dart=3.12\nvoid f() {\n  _animation = (_curve = CurvedAnimation(\n    parent:"
+             " widget.primaryRouteAnimation,\n    curve: Curves.linearToEaseOut,\n  )).drive(_tw"
+             "een);\n}\n"},
         // A function literal in parentheses whose `=>` body is a call splits inside on the
         // line of the `=` before it (from 3.8).
         Case{"tallParenthesizedArrowCallSplitsOnAssignmentLine",
