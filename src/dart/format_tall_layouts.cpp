@@ -1200,6 +1200,20 @@ bool TallWalk::lastCallTakesBlockFunction(const std::vector<Selector> &calls) co
     if (!last) {
         return false;
     }
+    // A call without arguments after it hangs from the block call:
+    //
+    //     final items = <String>['a', 'b']
+    //         .map((value) {
+    //           return Item(value);
+    //         })
+    //         .toList();
+    if (last->argumentList()->arguments().empty() && calls.size() > 1 &&
+        calls.back().postfixes.empty()) {
+        last = dyn_cast<MethodInvocation>(calls[calls.size() - 2].node);
+        if (!last) {
+            return false;
+        }
+    }
     const int index = blockArgumentIndex(last->argumentList()->arguments());
     return index >= 0 &&
            blockFormatOf(last->argumentList()->arguments()[index]) == BlockFormat::Function;

@@ -323,7 +323,7 @@ private:
     /// Whether the last of a chain's calls has arguments that are no block argument.
     bool lastCallSplitsAlone(const std::vector<Selector> &calls) const;
     /// Whether the last of a chain's calls takes a function literal with a block body as its
-    /// block argument.
+    /// block argument; or the call before a last one without arguments does.
     bool lastCallTakesBlockFunction(const std::vector<Selector> &calls) const;
 
     /// The value after `=` or `=>` in the tall style. A block-like value splits inside before

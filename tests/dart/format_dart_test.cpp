@@ -96,6 +96,15 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.12\nvoid f() {\n  _animation = (_curve = CurvedAnimation(\n    parent:"
              " widget.primaryRouteAnimation,\n    curve: Curves.linearToEaseOut,\n  )).drive(_tw"
              "een);\n}\n"},
+        // A chain on a collection after `=` whose block call with a function is followed by a
+        // call without arguments splits with the collection whole on the `=` line (from 3.8).
+        Case{"tallChainOnCollectionWithHangingCallAfterBlockCallSplits",
+             "// @dart=3.12\nvoid f() {\n  final itemsWithDuplicates = <String>['a', 'b', 'c', "
+             "'d', 'e', 'f'].map<Item<String>>((String value) {\n    return Item<String>(value:"
+             " value);\n  }).toList();\n}\n",
+             "// @dart=3.12\nvoid f() {\n  final itemsWithDuplicates = <String>['a', 'b', 'c', "
+             "'d', 'e', 'f']\n      .map<Item<String>>((String value) {\n        return Item<St"
+             "ring>(value: value);\n      })\n      .toList();\n}\n"},
         // A function literal in parentheses whose `=>` body is a call splits inside on the
         // line of the `=` before it (from 3.8).
         Case{"tallParenthesizedArrowCallSplitsOnAssignmentLine",
