@@ -1436,6 +1436,12 @@ void TallWalk::visitConstructorInitializers(const FormalParameterList *parameter
                     chunks[i]->indent += 1;
                     chunks[i]->outdentWhenSplit = colon;
                     chunks[i]->outdent = 1;
+                } else if (!chunks[i]->indentUnlessSplit) {
+                    // A line with an indentation of its own in every layout (a conditional
+                    // branch's operand) keeps it and moves by the column too.
+                    chunks[i]->indent += chunks[i]->extraIndent;
+                    chunks[i]->indentUnlessSplit = colon;
+                    chunks[i]->extraIndent = 1;
                 }
                 continue;
             }

@@ -105,6 +105,17 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.12\nvoid f() {\n  final itemsWithDuplicates = <String>['a', 'b', 'c', "
              "'d', 'e', 'f']\n      .map<Item<String>>((String value) {\n        return Item<St"
              "ring>(value: value);\n      })\n      .toList();\n}\n"},
+        // Behind `})` the initializers' lines start one column further in, the operands of a
+        // conditional's branch too.
+        Case{"tallInitializerBranchOperandsBehindNamedParameters",
+             "// @dart=3.12\nclass A {\n  A({required this.valueColor, required this.value, requ"
+             "ired this.headValue, this.tail}) : arcStart = value != null ? _startAngle : _startA"
+             "ngle + tailValue * 3 / 2 * math.pi + rotationValue * math.pi * 2.0, b = 1;\n}\n",
+             "// @dart=3.12\nclass A {\n  A({\n    required this.valueColor,\n    required this."
+             "value,\n    required this.headValue,\n    this.tail,\n  }) : arcStart = value != n"
+             "ull\n           ? _startAngle\n           : _startAngle +\n                 tailVa"
+             "lue * 3 / 2 * math.pi +\n                 rotationValue * math.pi * 2.0,\n       b "
+             "= 1;\n}\n"},
         // A function literal in parentheses whose `=>` body is a call splits inside on the
         // line of the `=` before it (from 3.8).
         Case{"tallParenthesizedArrowCallSplitsOnAssignmentLine",
