@@ -630,8 +630,17 @@ void TallWalk::tallPatternAssignment(const DartPattern *pattern, const Token *eq
         //     );
         const Token *bracket = patternBracket(pattern);
         Rule *patternRule = nullptr;
+        // Before a switch expression the pattern rather splits than the scrutinee's chain,
+        // though not before the scrutinee's arguments:
+        //
+        //     final (
+        //       Color color1,
+        //       Color color2,
+        //     ) = switch (colorScheme.brightness) {
         if (bracket && canBlockSplit(pattern) && !m_blockRules.count(bracket)) {
-            patternRule = m_arena.rule<Rule>(cost::PatternBeforeBlockValue);
+            patternRule = m_arena.rule<Rule>(isa<SwitchExpression>(value)
+                                                 ? cost::Normal
+                                                 : cost::PatternBeforeBlockValue);
             m_blockRules[bracket] = patternRule;
         }
         visit(pattern);

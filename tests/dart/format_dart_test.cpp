@@ -123,6 +123,14 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.10\nvar x = [\n  if (editing) ...<Widget>[\n    const Text('Value:'),"
              "\n    const SizedBox(height: denseSpacing),\n    Foo(),\n  ] else ...<Widget>[Tex"
              "t('Value')],\n];\n"},
+        // A record pattern before a switch expression rather splits than the scrutinee's chain.
+        Case{"tallRecordPatternBeforeSwitchSplitsBeforeScrutinee",
+             "// @dart=3.12\nvoid f() {\n  final (Color color1, Color color2, Color color3) = sw"
+             "itch (colorScheme.brightness) {\n    Brightness.light => (a, b, c),\n    Brightnes"
+             "s.dark => (d, e, f),\n  };\n}\n",
+             "// @dart=3.12\nvoid f() {\n  final (\n    Color color1,\n    Color color2,\n    Co"
+             "lor color3,\n  ) = switch (colorScheme.brightness) {\n    Brightness.light => (a, "
+             "b, c),\n    Brightness.dark => (d, e, f),\n  };\n}\n"},
         // A function literal in parentheses whose `=>` body is a call splits inside on the
         // line of the `=` before it (from 3.8).
         Case{"tallParenthesizedArrowCallSplitsOnAssignmentLine",
