@@ -366,7 +366,7 @@ void TallWalk::forEachIn(const Token *inKeyword, const Expression *iterable)
 {
     // The line splits before `in` whenever the loop variable splits, or the iterable splits
     // other than as a block.
-    const Chunk *inSplit = split();
+    Chunk *inSplit = split();
     token(inKeyword);
     space();
     // From 3.8 so does a collection followed by properties:
@@ -411,7 +411,22 @@ void TallWalk::forEachIn(const Token *inKeyword, const Expression *iterable)
     if (block) {
         builder->endRule();
     }
+    const std::size_t iterableStart = builder->chunks().size();
     visit(iterable);
+    // After a split before `in` the iterable's blocks indent from the `in` line:
+    //
+    //     for (final (int? offset, String label)
+    //         in <(int? offset, String label)>[
+    //           (start, 'StartOffset'),
+    //         ])
+    if (block) {
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = iterableStart; i < chunks.size(); ++i) {
+            if (chunks[i]->isBlock && !chunks[i]->argument && !inSplit->isDummy) {
+                chunks[i]->argument = inSplit;
+            }
+        }
+    }
     // A line comment after the iterable splits before `in` too.
     if (hasHangingLineComment(nextToken(iterable->endToken()))) {
         builder->forceRules();

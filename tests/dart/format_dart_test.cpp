@@ -131,6 +131,19 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.12\nvoid f() {\n  final (\n    Color color1,\n    Color color2,\n    Co"
              "lor color3,\n  ) = switch (colorScheme.brightness) {\n    Brightness.light => (a, "
              "b, c),\n    Brightness.dark => (d, e, f),\n  };\n}\n"},
+        // After a split before `in` the iterable collection's elements indent from the `in`
+        // line.
+        Case{"tallForInIterableBlockIndentsFromInLine",
+             "// @dart=3.12\nvar x = [\n  for (final (int? startOffset, String labelText) in <(in"
+             "t? startOffset, String labelText)>[(notifier.registered ? notifier.selection.range?."
+             "startOffset : null, 'StartOffset'), (notifier.registered ? notifier.selection.range"
+             "?.endOffset : null, 'EndOffset')])\n    Text('$labelText: $startOffset'),\n];\n",
+             "// @dart=3.12\nvar x = [\n  for (final (int? startOffset, String labelText)\n     "
+             " in <(int? startOffset, String labelText)>[\n        (\n          notifier.registe"
+             "red ? notifier.selection.range?.startOffset : null,\n          'StartOffset',\n   "
+             "     ),\n        (\n          notifier.registered ? notifier.selection.range?.endOf"
+             "fset : null,\n          'EndOffset',\n        ),\n      ])\n    Text('$labelText:"
+             " $startOffset'),\n];\n"},
         // A function literal in parentheses whose `=>` body is a call splits inside on the
         // line of the `=` before it (from 3.8).
         Case{"tallParenthesizedArrowCallSplitsOnAssignmentLine",
