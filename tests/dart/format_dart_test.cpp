@@ -144,6 +144,15 @@ INSTANTIATE_TEST_SUITE_P(
              "     ),\n        (\n          notifier.registered ? notifier.selection.range?.endOf"
              "fset : null,\n          'EndOffset',\n        ),\n      ])\n    Text('$labelText:"
              " $startOffset'),\n];\n"},
+        // A block among a call's arguments in an interpolation of a multi-line string indents
+        // from the statement's line, the call adding nothing.
+        Case{"tallInterpolatedCallBlockArgumentIndentsFromLine",
+             "// @dart=3.8\nvoid f() {\n  file.writeAsStringSync('''\n${_section(isPlugin: "
+             "true, details: <String, String>{\n'android': 'plugin_b_android',\n})}\n''');\n}"
+             "\n",
+             "// @dart=3.8\nvoid f() {\n  file.writeAsStringSync('''\n${_section(isPlugin: "
+             "true, details: <String, String>{\n    'android': 'plugin_b_android',\n  })}\n'''"
+             ");\n}\n"},
         // A function literal in parentheses whose `=>` body is a call splits inside on the
         // line of the `=` before it (from 3.8).
         Case{"tallParenthesizedArrowCallSplitsOnAssignmentLine",
