@@ -2286,6 +2286,19 @@ void TallWalk::writeTargetAndSelectors(CallChain &chain, bool splitOnTarget)
 
 void TallWalk::chainWritten(const CallChain &chain)
 {
+    if (chain.root == m_caseChain.first) {
+        Rule *caseRule = std::exchange(m_caseChain, {}).second;
+        for (Rule *rule : {chain.rule, static_cast<Rule *>(chain.tallPropertyRule)}) {
+            if (!rule || rule == caseRule) {
+                continue;
+            }
+            if (rule->isHardened()) {
+                caseRule->harden();
+            } else {
+                rule->constrainWhenSplit(caseRule);
+            }
+        }
+    }
     if (chain.root != m_arrowChain) {
         return;
     }
@@ -2472,14 +2485,34 @@ bool TallWalk::caseBodySplitsApart(const Expression *body) const
            (versionAtLeast(3, 8) && isChainOnBlock(body));
 }
 
-Rule *TallWalk::caseRule(bool bodyApart, bool orBranches)
+Rule *TallWalk::caseRule(const Expression *body, bool bodyApart, bool orBranches)
 {
     if (!bodyApart || !versionAtLeast(3, 8)) {
         return nullptr;
     }
     // Splitting the outermost `||` operands one a line costs nothing of its own: it is taken
     // when it lets the body stay whole, not when the body splits anyway.
-    return m_arena.rule<Rule>(orBranches ? 0 : cost::Normal + 1);
+    if (orBranches) {
+        return m_arena.rule<Rule>(0);
+    }
+    // A chain on a target that splits like a block rather splits its target than moves below
+    // the `=>`, as after `=`:
+    //
+    //     _PredictiveBackPhase.commit => Tween<double>(
+    //       begin: 0.0,
+    //       end: _lastBounceAnimationValue,
+    //     ).animate(_curvedAnimation!),
+    //
+    // Any other chain splits before its calls only below the `=>`:
+    //
+    //     null =>
+    //       fs.directory(fs.path.fromUri(basedir)).childDirectory('skia_goldens'),
+    const bool chainOnBlock = isChainOnBlock(body);
+    Rule *rule = m_arena.rule<Rule>(chainOnBlock ? cost::AssignBlockTall : cost::Normal + 1);
+    if (!chainOnBlock && isCallChain(body)) {
+        m_caseChain = {body, rule};
+    }
+    return rule;
 }
 
 void TallWalk::afterOrBranches()

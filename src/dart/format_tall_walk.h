@@ -78,6 +78,9 @@ public:
     /// (up to 3.12, before a default value).
     const TypeAnnotation *m_nestedParameterType = nullptr;
     std::vector<Rule *> m_arrowChainRules;
+    /// A case's body that is a chain on a target that cannot split like a block, and the rule
+    /// of the split after the case's `=>`, which the chain's own splits take too.
+    std::pair<const Expression *, Rule *> m_caseChain;
     /// The rule of the split between each return type and its function's name.
     std::unordered_map<const TypeAnnotation *, Rule *> m_returnTypeRules;
     /// Makes a split in the parameters of the function whose `=>` body is `body` cost at least
@@ -127,7 +130,7 @@ public:
     void superParameterType(const TypeAnnotation *type) override;
     bool splitBeforeBound(const TypeParameter &node) override;
     bool caseBodySplitsApart(const Expression *body) const override;
-    Rule *caseRule(bool bodyApart, bool orBranches) override;
+    Rule *caseRule(const Expression *body, bool bodyApart, bool orBranches) override;
     void afterOrBranches() override;
     bool unguardedPatternNests() const override { return false; }
     /// The lines that comments force inside the parentheses do not indent.

@@ -153,6 +153,22 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.8\nvoid f() {\n  file.writeAsStringSync('''\n${_section(isPlugin: "
              "true, details: <String, String>{\n    'android': 'plugin_b_android',\n  })}\n'''"
              ");\n}\n"},
+        // From 3.8 a case's body that is a chain on a block-like target splits its target on
+        // the `=>` line; a chain on another target splits before its calls only below it.
+        Case{"tallCaseBodyChainOnBlockTargetSplitsOnArrowLine",
+             "// @dart=3.12\nvar x = switch (phase) {\n  Phase.commit => Tween<double>(begin: 0"
+             ".0, end: _lastValue).animate(_curvedAnimation!),\n  _ => ReverseAnimation(animation"
+             "),\n};\n",
+             "// @dart=3.12\nvar x = switch (phase) {\n  Phase.commit => Tween<double>(\n    beg"
+             "in: 0.0,\n    end: _lastValue,\n  ).animate(_curvedAnimation!),\n  _ => ReverseAnim"
+             "ation(animation),\n};\n"},
+        Case{"tallCaseBodyChainOnVariableMovesBelowArrow",
+             "// @dart=3.9\nvar x = switch (suffix) {\n  null => fs.directory(fs.path.fromUri(com"
+             "parator.basedir)).childDirectory('goldens'),\n  _ => fs.systemTempDirectory.createT"
+             "empSync(suffix),\n};\n",
+             "// @dart=3.9\nvar x = switch (suffix) {\n  null =>\n    fs.directory(fs.path.fromU"
+             "ri(comparator.basedir)).childDirectory('goldens'),\n  _ => fs.systemTempDirectory.c"
+             "reateTempSync(suffix),\n};\n"},
         // A function literal in parentheses whose `=>` body is a call splits inside on the
         // line of the `=` before it (from 3.8).
         Case{"tallParenthesizedArrowCallSplitsOnAssignmentLine",
