@@ -122,7 +122,7 @@ void TallWalk::visitTallBlockArgumentList(const ArgumentList &node, int blockInd
     // below the operator; in a chain's one call on a variable, more than splitting before
     // the call.
     auto *rule = m_arena.rule<SplitContainingRule>(
-        m_huggedValueArguments == &node  ? cost::AssignBlock + 1
+        m_huggedValueArguments == &node            ? cost::AssignBlock + 1
         : loneCallHugsCollection(node, blockIndex) ? cost::Normal + 1
                                                    : cost::Normal);
     builder->startRule(rule);
@@ -638,9 +638,8 @@ void TallWalk::tallPatternAssignment(const DartPattern *pattern, const Token *eq
         //       Color color2,
         //     ) = switch (colorScheme.brightness) {
         if (bracket && canBlockSplit(pattern) && !m_blockRules.count(bracket)) {
-            patternRule = m_arena.rule<Rule>(isa<SwitchExpression>(value)
-                                                 ? cost::Normal
-                                                 : cost::PatternBeforeBlockValue);
+            patternRule = m_arena.rule<Rule>(
+                isa<SwitchExpression>(value) ? cost::Normal : cost::PatternBeforeBlockValue);
             m_blockRules[bracket] = patternRule;
         }
         visit(pattern);
@@ -1045,7 +1044,8 @@ bool TallWalk::loneCallHugsCollection(const ArgumentList &node, int blockIndex) 
 {
     const auto arguments = node.arguments();
     if (!versionAtLeast(3, 8) || blockIndex < 1 || blockIndex + 1 != int(arguments.size()) ||
-        (!isa<ListLiteral>(arguments[blockIndex]) && !isa<SetOrMapLiteral>(arguments[blockIndex]))) {
+        (!isa<ListLiteral>(arguments[blockIndex]) &&
+         !isa<SetOrMapLiteral>(arguments[blockIndex]))) {
         return false;
     }
     const auto *call = dyn_cast<MethodInvocation>(node.parent());
