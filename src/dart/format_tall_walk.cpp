@@ -620,14 +620,9 @@ void TallWalk::visitArgumentList(const ArgumentList &node, bool nestExpression)
         token(node.rightParenthesis());
         return;
     }
-    // Inside a string interpolation nothing splits: the arguments stay inline, and a block
-    // among them indents from the line as it would without the call around it:
-    //
-    //     ${_section(isPlugin: true, details: <String, String>{
-    //       'android': 'plugin_android',
-    //     })}
+    // Inside a string interpolation nothing splits: the arguments stay inline.
     if (builder->splitsPrevented()) {
-        visitInlineArgumentList(node, false);
+        visitInlineArgumentList(node, nestExpression);
         return;
     }
     const bool counting = versionAtLeast(3, 8);

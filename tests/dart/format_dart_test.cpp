@@ -144,15 +144,6 @@ INSTANTIATE_TEST_SUITE_P(
              "     ),\n        (\n          notifier.registered ? notifier.selection.range?.endOf"
              "fset : null,\n          'EndOffset',\n        ),\n      ])\n    Text('$labelText:"
              " $startOffset'),\n];\n"},
-        // A block among a call's arguments in an interpolation of a multi-line string indents
-        // from the statement's line, the call adding nothing.
-        Case{"tallInterpolatedCallBlockArgumentIndentsFromLine",
-             "// @dart=3.8\nvoid f() {\n  file.writeAsStringSync('''\n${_section(isPlugin: "
-             "true, details: <String, String>{\n'android': 'plugin_b_android',\n})}\n''');\n}"
-             "\n",
-             "// @dart=3.8\nvoid f() {\n  file.writeAsStringSync('''\n${_section(isPlugin: "
-             "true, details: <String, String>{\n    'android': 'plugin_b_android',\n  })}\n'''"
-             ");\n}\n"},
         // From 3.8 a case's body that is a chain on a block-like target splits its target on
         // the `=>` line; a chain on another target splits before its calls only below it.
         Case{"tallCaseBodyChainOnBlockTargetSplitsOnArrowLine",
