@@ -202,29 +202,18 @@ void FormatWalker::visitIfElement(const IfElement &node)
         current = dyn_cast<IfElement>(current->elseElement());
     }
 
-    // The spread collections split together; in the tall style each splits on its own:
-    //
-    //     if (editing) ...<Widget>[
-    //       const Text('Value:'),
-    //     ] else ...<Widget>[Text(data.value)],
-    std::vector<Rule *> spreadRules;
+    Rule *spreadRule = m_arena.rule<Rule>();
     std::unordered_set<const Node *> spreads;
-    auto spreadRule = [&] {
-        if (spreadRules.empty() || versionAtLeast(3, 7)) {
-            spreadRules.push_back(m_arena.rule<Rule>());
-        }
-        return spreadRules.back();
-    };
     for (const IfElement *element : ifElements) {
         if (const Token *bracket = spreadCollectionBracket(element->thenElement())) {
             spreads.insert(element);
-            beforeBlock(bracket, spreadRule(), nullptr);
+            beforeBlock(bracket, spreadRule, nullptr);
         }
     }
     const CollectionElement *lastElse = ifElements.back()->elseElement();
     if (const Token *bracket = spreadCollectionBracket(lastElse)) {
         spreads.insert(lastElse);
-        beforeBlock(bracket, spreadRule(), nullptr);
+        beforeBlock(bracket, spreadRule, nullptr);
     }
 
     // A line comment before `else` or a spread body after it splits the spreads; the line
@@ -235,9 +224,7 @@ void FormatWalker::visitIfElement(const IfElement &node)
                 (hasLineCommentBefore(element->elseKeyword()) ||
                  (spreads.count(element->elseElement()) &&
                   hasLineCommentBefore(element->elseElement()->beginToken())))) {
-                for (Rule *rule : spreadRules) {
-                    rule->harden();
-                }
+                spreadRule->harden();
             }
         }
     }
@@ -273,10 +260,8 @@ void FormatWalker::visitIfElement(const IfElement &node)
     //       '$failed because it:',
     //       ...indent(which),
     //     ],
-    if (versionAtLeast(3, 7)) {
-        for (Rule *rule : spreadRules) {
-            ifRule->constrainWhenSplit(rule);
-        }
+    if (versionAtLeast(3, 7) && !spreads.empty()) {
+        ifRule->constrainWhenSplit(spreadRule);
     }
     bool hasInnerControlFlow = false;
     for (const IfElement *element : ifElements) {

@@ -116,13 +116,6 @@ INSTANTIATE_TEST_SUITE_P(
              "ull\n           ? _startAngle\n           : _startAngle +\n                 tailVa"
              "lue * 3 / 2 * math.pi +\n                 rotationValue * math.pi * 2.0,\n       b "
              "= 1;\n}\n"},
-        // In the tall style each spread collection of a collection `if` splits on its own.
-        Case{"tallIfElementSpreadsSplitEachOnItsOwn",
-             "// @dart=3.10\nvar x = [\n  if (editing) ...<Widget>[const Text('Value:'), const "
-             "SizedBox(height: denseSpacing), Foo()] else ...<Widget>[Text('Value')],\n];\n",
-             "// @dart=3.10\nvar x = [\n  if (editing) ...<Widget>[\n    const Text('Value:'),"
-             "\n    const SizedBox(height: denseSpacing),\n    Foo(),\n  ] else ...<Widget>[Tex"
-             "t('Value')],\n];\n"},
         // A record pattern before a switch expression rather splits than the scrutinee's chain.
         Case{"tallRecordPatternBeforeSwitchSplitsBeforeScrutinee",
              "// @dart=3.12\nvoid f() {\n  final (Color color1, Color color2, Color color3) = sw"
