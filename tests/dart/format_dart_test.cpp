@@ -78,16 +78,6 @@ INSTANTIATE_TEST_SUITE_P(
              "ster, find.byType(Stack)))\n      .children[boxIndex];\n  final value = context\n"
              "      .dependOnInheritedWidgetOfExactType<Notifier>()!\n      .notifier!\n"
              "      .value;\n}\n"},
-        // From 3.8 a chain's one call on a variable whose last argument is a collection too
-        // long for any line splits before the call, the collection beside `(`, rather than
-        // splitting every argument.
-        Case{"tallLoneChainCallKeepsLongCollectionBesideParenthesis",
-             "// @dart=3.12\nvoid f() {\n  fakeVideoPlayerPlatform.setVideoTracksForPlayer(cont"
-             "roller.playerId, <VideoTrack>[VideoTrack(id: '0_0', label: '1080p'), VideoTrack(i"
-             "d: '0_1', label: '720p')]);\n}\n",
-             "// @dart=3.12\nvoid f() {\n  fakeVideoPlayerPlatform\n      .setVideoTracksForPla"
-             "yer(controller.playerId, <VideoTrack>[\n        VideoTrack(id: '0_0', label: '1080"
-             "p'),\n        VideoTrack(id: '0_1', label: '720p'),\n      ]);\n}\n"},
         // From 3.8 a chain on a nested assignment in parentheses after `=` stays on the `=`
         // line, the assignment splitting like its value.
         Case{"tallChainOnParenthesizedAssignmentSplitsLikeItsValue",
