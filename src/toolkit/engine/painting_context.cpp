@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QRegion>
+#include <QThread>
+#include <QThreadPool>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,10 +16,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -783,17 +789,17 @@ void blurColumnsInto(const uchar *in, qsizetype inStride, PixelRun have, int cou
 }
 
 // The pixels of `area` of the image `in` holds blurred as gaussianBlur blurs it with clamped
-// edges (boxes of `radiiX` along the rows, then of `radiiY` down the columns), into `out`:
-// only what those pixels depend on is read and blurred. The boxes must be lane-divided.
+// edges (boxes of `radiiX` along the rows, then of `radiiY` down the columns), into the rows of
+// `out` (`outStride` bytes apart): only what those pixels depend on is read and blurred. The
+// boxes must be lane-divided.
 void blurAreaInto(const HeldPixels &in, const QRect &area, const std::vector<int> &radiiX,
-                  const std::vector<int> &radiiY, QImage &out)
+                  const std::vector<int> &radiiY, uchar *out, qsizetype outStride)
 {
-    ensureImage(out, area.size());
     const PixelRun columns{area.left(), area.right() + 1};
     const std::vector<PixelRun> rows =
         runsFor({area.top(), area.bottom() + 1}, radiiY, in.full.height());
     if (radiiY.empty()) {
-        blurRowsInto(in, rows.front(), columns, radiiX, out.bits(), out.bytesPerLine());
+        blurRowsInto(in, rows.front(), columns, radiiX, out, outStride);
         return;
     }
     const qsizetype stride = qsizetype(area.width()) * 4;
@@ -806,9 +812,9 @@ void blurAreaInto(const HeldPixels &in, const QRect &area, const std::vector<int
     blurRowsInto(in, rows.front(), columns, radiiX, blurred, stride);
     for (std::size_t k = 0; k < radiiY.size(); ++k) {
         const bool last = k + 1 == radiiY.size();
-        uchar *target = last ? out.bits() : buffer(k % 2 == 0 ? 3 : 2, rows[k + 1]);
+        uchar *target = last ? out : buffer(k % 2 == 0 ? 3 : 2, rows[k + 1]);
         blurColumnsInto(blurred, stride, rows[k], in.full.height(), area.width(), radiiY[k],
-                        rows[k + 1], target, last ? out.bytesPerLine() : stride);
+                        rows[k + 1], target, last ? outStride : stride);
         blurred = target;
     }
 }
@@ -917,10 +923,11 @@ Taps tapsFor(int from, int count, int factor, int reducedCount)
 }
 
 // The pixels of `area` (in the whole image's pixels) of the image `small` is a reduction of,
-// linearly filtered between the reduced pixels' centres; `small` holds those the filter reads.
-void enlargeInto(const HeldPixels &small, const QRect &area, int factorX, int factorY, QImage &out)
+// linearly filtered between the reduced pixels' centres, into the rows of `out` (`outStride`
+// bytes apart); `small` holds those the filter reads.
+void enlargeInto(const HeldPixels &small, const QRect &area, int factorX, int factorY, uchar *out,
+                 qsizetype outStride)
 {
-    ensureImage(out, area.size());
     const Taps columns = tapsFor(area.x(), area.width(), factorX, small.full.width());
     const Taps rows = tapsFor(area.y(), area.height(), factorY, small.full.height());
     const int fromX = small.held.left();
@@ -941,7 +948,7 @@ void enlargeInto(const HeldPixels &small, const QRect &area, int factorX, int fa
             blended[std::size_t(x)] = floats(top + std::size_t(x) * 4) * (256 - down) +
                                       floats(bottom + std::size_t(x) * 4) * down;
         }
-        uchar *line = out.scanLine(y);
+        uchar *line = out + qsizetype(y) * outStride;
         for (int x = 0; x < area.width(); ++x) {
             const FloatLanes left = blended[std::size_t(columns.first[std::size_t(x)] - fromX)];
             const FloatLanes right = blended[std::size_t(columns.second[std::size_t(x)] - fromX)];
@@ -957,6 +964,113 @@ HeldPixels wholeImage(const QImage &image)
 {
     return {image.constBits(), image.bytesPerLine(), image.rect(), image.size()};
 }
+
+// The threads that help this one with a large blur: up to three, fewer on a machine of fewer
+// cores.
+int blurHelpers()
+{
+    static const int helpers = std::clamp(QThread::idealThreadCount() - 1, 0, 3);
+    return helpers;
+}
+
+QThreadPool &blurPool()
+{
+    // Never destroyed: its idle threads end with the process.
+    static QThreadPool *const pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(std::max(1, blurHelpers()));
+        return made;
+    }();
+    return *pool;
+}
+
+// Runs `work` for each index in [0, count): on this thread and on the helpers, each taking the
+// next index until none is left, and returns when every index is done. A helper that has not
+// woken by then finds nothing left to do: this thread never waits for one to start, only for
+// the parts that helpers took to end.
+void shareAmongThreads(int count, const std::function<void(int)> &work)
+{
+    const int helpers = std::min(blurHelpers(), count - 1);
+    if (helpers <= 0) {
+        for (int index = 0; index < count; ++index) {
+            work(index);
+        }
+        return;
+    }
+    struct Shared
+    {
+        std::atomic<int> next{0};
+        std::atomic<int> done{0};
+        int count = 0;
+        const std::function<void(int)> *work = nullptr;
+        std::mutex mutex;
+        std::condition_variable finished;
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->count = count;
+    shared->work = &work;
+    // `work` is only reached through an index taken below `count`, which ends before this
+    // function returns.
+    const auto take = [](Shared &state) {
+        for (int index = state.next++; index < state.count; index = state.next++) {
+            (*state.work)(index);
+            if (state.done.fetch_add(1) + 1 == state.count) {
+                const std::lock_guard<std::mutex> lock(state.mutex);
+                state.finished.notify_all();
+            }
+        }
+    };
+    for (int helper = 0; helper < helpers; ++helper) {
+        blurPool().start([shared, take] { take(*shared); });
+    }
+    take(*shared);
+    std::unique_lock<std::mutex> lock(shared->mutex);
+    shared->finished.wait(lock, [&] { return shared->done.load() == count; });
+}
+
+// The pixels of `area` of the blur backdropBlurInto makes of `source`, into the rows of `out`
+// (`outStride` bytes apart), for boxes the lanes divide: `factorX` and `factorY` reduce, the
+// boxes of `radiiX` and `radiiY` blur what they reduced. Each pixel depends on its place alone,
+// so the parts of an area blurred apart give the pixels of the area blurred at once.
+void blurPartInto(const QImage &source, const QRect &area, int factorX, int factorY,
+                  const std::vector<int> &radiiX, const std::vector<int> &radiiY, uchar *out,
+                  qsizetype outStride)
+{
+    if (factorX == 1 && factorY == 1) {
+        blurAreaInto(wholeImage(source), area, radiiX, radiiY, out, outStride);
+        return;
+    }
+    // Only the reduced pixels the enlargement reads are blurred, and only those their blur
+    // reads are reduced.
+    const QSize size((source.width() + factorX - 1) / factorX,
+                     (source.height() + factorY - 1) / factorY);
+    const Taps columns = tapsFor(area.x(), area.width(), factorX, size.width());
+    const Taps rows = tapsFor(area.y(), area.height(), factorY, size.height());
+    const QRect read(QPoint(columns.first.front(), rows.first.front()),
+                     QPoint(columns.second.back(), rows.second.back()));
+    int reachX = 0;
+    int reachY = 0;
+    for (int radius : radiiX) {
+        reachX += radius;
+    }
+    for (int radius : radiiY) {
+        reachY += radius;
+    }
+    const PixelRun blockColumns = widened({read.left(), read.right() + 1}, reachX, size.width());
+    const PixelRun blockRows = widened({read.top(), read.bottom() + 1}, reachY, size.height());
+    const QRect blocks(blockColumns.from, blockRows.from, blockColumns.size(), blockRows.size());
+    const QImage small = reduced(source, factorX, factorY, blocks);
+    QImage blurred = scratchImage(0, read.size());
+    blurAreaInto({small.constBits(), small.bytesPerLine(), blocks, size}, read, radiiX, radiiY,
+                 blurred.bits(), blurred.bytesPerLine());
+    enlargeInto({blurred.constBits(), blurred.bytesPerLine(), read, size}, area, factorX, factorY,
+                out, outStride);
+}
+
+// A blur of at least this many pixels is shared among threads, in stripes of rows at least
+// kStripeRows high (each reads the rows its boxes reach beyond it again).
+constexpr qint64 kSharedBlurPixels = 128 * 1024;
+constexpr int kStripeRows = 64;
 
 // backdropBlur into `out`, keeping its pixels' memory when it has the region's size.
 void backdropBlurInto(const QImage &source, const QRect &region, double sigmaX, double sigmaY,
@@ -983,40 +1097,25 @@ void backdropBlurInto(const QImage &source, const QRect &region, double sigmaX, 
             QImage small = reduced(source, factorX, factorY, QRect(QPoint(0, 0), size));
             gaussianBlur(small, reducedSigma(sigmaX, factorX), reducedSigma(sigmaY, factorY),
                          BlurEdges::clamp);
-            enlargeInto(wholeImage(small), area, factorX, factorY, out);
+            ensureImage(out, area.size());
+            enlargeInto(wholeImage(small), area, factorX, factorY, out.bits(), out.bytesPerLine());
         }
-    } else if (factorX == 1 && factorY == 1) {
-        blurAreaInto(wholeImage(source), area, radiiX, radiiY, out);
-    } else {
-        // Only the reduced pixels the enlargement reads are blurred, and only those their blur
-        // reads are reduced.
-        const QSize size((source.width() + factorX - 1) / factorX,
-                         (source.height() + factorY - 1) / factorY);
-        const Taps columns = tapsFor(area.x(), area.width(), factorX, size.width());
-        const Taps rows = tapsFor(area.y(), area.height(), factorY, size.height());
-        const QRect read(QPoint(columns.first.front(), rows.first.front()),
-                         QPoint(columns.second.back(), rows.second.back()));
-        int reachX = 0;
-        int reachY = 0;
-        for (int radius : radiiX) {
-            reachX += radius;
-        }
-        for (int radius : radiiY) {
-            reachY += radius;
-        }
-        const PixelRun blockColumns =
-            widened({read.left(), read.right() + 1}, reachX, size.width());
-        const PixelRun blockRows = widened({read.top(), read.bottom() + 1}, reachY, size.height());
-        const QRect blocks(blockColumns.from, blockRows.from, blockColumns.size(),
-                           blockRows.size());
-        const QImage small = reduced(source, factorX, factorY, blocks);
-        QImage blurred = scratchImage(0, read.size());
-        blurAreaInto({small.constBits(), small.bytesPerLine(), blocks, size}, read, radiiX, radiiY,
-                     blurred);
-        enlargeInto({blurred.constBits(), blurred.bytesPerLine(), read, size}, area, factorX,
-                    factorY, out);
+        releaseScratch();
+        return;
     }
-    releaseScratch();
+    ensureImage(out, area.size());
+    uchar *const bits = out.bits();
+    const qsizetype stride = out.bytesPerLine();
+    const int stripes = qint64(area.width()) * area.height() < kSharedBlurPixels
+                            ? 1
+                            : std::clamp(area.height() / kStripeRows, 1, 2 * (blurHelpers() + 1));
+    shareAmongThreads(stripes, [&](int stripe) {
+        const int top = int(qint64(area.height()) * stripe / stripes);
+        const int bottom = int(qint64(area.height()) * (stripe + 1) / stripes);
+        blurPartInto(source, QRect(area.x(), area.y() + top, area.width(), bottom - top), factorX,
+                     factorY, radiiX, radiiY, bits + qsizetype(top) * stride, stride);
+        releaseScratch();
+    });
 }
 
 // Draws the kept blurred pixels over their region, replacing what was there.
