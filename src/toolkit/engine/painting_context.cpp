@@ -13,6 +13,13 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Boxes four pixels at a time where the processor has AVX2. Not on Windows, where GCC does not
+// align the stack for 32-byte vectors.
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) &&        \
+    !defined(_WIN32)
+#define PAVLUNE_QUAD_BOXES 1
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -680,6 +687,178 @@ void blurShortRowsInto(const HeldPixels &in, PixelRun rows, PixelRun columns,
 }
 #endif
 
+#if defined(PAVLUNE_QUAD_BOXES)
+// Whether the processor has AVX2: then boxes up to kWidestShortBox wide give the same sums and
+// quotients four pixels at a time, in lanes twice as wide.
+bool hasQuadLanes()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+constexpr std::size_t kQuadLanes = 16;
+
+// One pixel's bytes in the low lane of a vector.
+inline __m128i pixelWord(const uchar *pixel)
+{
+    int word = 0;
+    std::memcpy(&word, pixel, 4);
+    return _mm_cvtsi32_si128(word);
+}
+
+// Four pixels at `pixel` as sixteen 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i loadQuadPixels(const uchar *pixel)
+{
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pixel)));
+}
+
+// Sixteen 16-bit lanes of values up to 255 as the bytes of four pixels, in their order.
+__attribute__((target("avx2"))) inline __m128i packQuadPixels(__m256i lanes)
+{
+    return _mm_packus_epi16(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1));
+}
+
+__attribute__((target("avx2"))) inline __m256i loadQuadLanes(const std::uint16_t *at)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));
+}
+
+__attribute__((target("avx2"))) inline void storeQuadLanes(std::uint16_t *at, __m256i lanes)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(at), lanes);
+}
+
+// blurShortColumnsInto four pixels at a time, for a width that is a multiple of four.
+template <typename RowAt>
+__attribute__((target("avx2"))) void blurQuadColumnsInto(const RowAt &row, int width, int radius,
+                                                         PixelRun want, uchar *out,
+                                                         qsizetype outStride)
+{
+    const int window = 2 * radius + 1;
+    const __m256i multiplier = _mm256_set1_epi16(short((65536 + window - 1) / window));
+    const __m256i half = _mm256_set1_epi16(short(window / 2));
+    const int quads = width / 4;
+    static PerThread<std::vector<std::uint16_t>> sumQuads;
+    std::vector<std::uint16_t> &sums = sumQuads.get();
+    sums.assign(std::size_t(quads) * kQuadLanes, 0);
+    std::uint16_t *sum = sums.data();
+    for (int i = want.from - radius; i <= want.from + radius; ++i) {
+        const uchar *p = row(i);
+        for (int quad = 0; quad < quads; ++quad) {
+            std::uint16_t *lanes = sum + std::size_t(quad) * kQuadLanes;
+            storeQuadLanes(lanes, _mm256_add_epi16(loadQuadLanes(lanes),
+                                                   loadQuadPixels(p + std::size_t(quad) * 16)));
+        }
+    }
+    for (int y = want.from; y < want.to; ++y) {
+        uchar *target = out + qsizetype(y - want.from) * outStride;
+        const bool last = y + 1 == want.to;
+        const uchar *entering = last ? nullptr : row(y + radius + 1);
+        const uchar *leaving = last ? nullptr : row(y - radius);
+        for (int quad = 0; quad < quads; ++quad) {
+            std::uint16_t *lanes = sum + std::size_t(quad) * kQuadLanes;
+            const std::size_t at = std::size_t(quad) * 16;
+            const __m256i current = loadQuadLanes(lanes);
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i *>(target + at),
+                packQuadPixels(_mm256_mulhi_epu16(_mm256_add_epi16(current, half), multiplier)));
+            if (!last) {
+                storeQuadLanes(lanes, _mm256_sub_epi16(
+                                          _mm256_add_epi16(current, loadQuadPixels(entering + at)),
+                                          loadQuadPixels(leaving + at)));
+            }
+        }
+    }
+}
+
+// blurShortRowsInto four rows at a time, a pixel of each in a quarter of the lanes.
+__attribute__((target("avx2"))) void blurQuadRowsInto(const HeldPixels &in, PixelRun rows,
+                                                      PixelRun columns,
+                                                      const std::vector<int> &radii,
+                                                      const std::vector<PixelRun> &runs, uchar *out,
+                                                      qsizetype outStride)
+{
+    const int count = in.full.width();
+    static PerThread<std::array<std::vector<std::uint16_t>, 3>> lines;
+    std::array<std::vector<std::uint16_t>, 3> &buffers = lines.get();
+    const std::size_t widest = std::size_t(runs.front().size());
+    const int reach = *std::max_element(radii.begin(), radii.end());
+    buffers[0].resize(widest * kQuadLanes);
+    buffers[1].resize(widest * kQuadLanes);
+    buffers[2].resize((widest + 2 * std::size_t(reach) + 1) * kQuadLanes);
+    std::uint16_t *line = buffers[0].data();
+    std::uint16_t *next = buffers[1].data();
+    std::uint16_t *pad = buffers[2].data();
+    constexpr std::size_t kLaneBytes = kQuadLanes * sizeof(std::uint16_t);
+    for (int y = rows.from; y < rows.to; y += 4) {
+        // The last rows may be fewer than four: the last of them stands in for the others.
+        const int held = std::min(4, rows.to - y);
+        std::array<const uchar *, 4> source{};
+        for (int r = 0; r < 4; ++r) {
+            source[std::size_t(r)] = in.at(runs.front().from, y + std::min(r, held - 1));
+        }
+        for (int x = 0; x < runs.front().size(); ++x) {
+            const std::size_t at = std::size_t(x) * 4;
+            const __m128i upper =
+                _mm_unpacklo_epi32(pixelWord(source[0] + at), pixelWord(source[1] + at));
+            const __m128i lower =
+                _mm_unpacklo_epi32(pixelWord(source[2] + at), pixelWord(source[3] + at));
+            storeQuadLanes(line + std::size_t(x) * kQuadLanes,
+                           _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(upper, lower)));
+        }
+        for (std::size_t k = 0; k < radii.size(); ++k) {
+            const int radius = radii[k];
+            const PixelRun have = runs[k];
+            const PixelRun want = runs[k + 1];
+            if (radius <= 0) {
+                continue;
+            }
+            const int before = std::max(0, radius - want.from);
+            const int after = std::max(0, want.to + radius - count);
+            for (int i = 0; i < before; ++i) {
+                std::memcpy(pad + std::size_t(i) * kQuadLanes, line, kLaneBytes);
+            }
+            std::memcpy(pad + std::size_t(before) * kQuadLanes, line,
+                        std::size_t(have.size()) * kLaneBytes);
+            const std::uint16_t *end = line + std::size_t(have.size() - 1) * kQuadLanes;
+            for (int i = 0; i <= after; ++i) {
+                std::memcpy(pad + std::size_t(before + have.size() + i) * kQuadLanes, end,
+                            kLaneBytes);
+            }
+            const int window = 2 * radius + 1;
+            const __m256i multiplier = _mm256_set1_epi16(short((65536 + window - 1) / window));
+            const __m256i half = _mm256_set1_epi16(short(window / 2));
+            __m256i sum = _mm256_setzero_si256();
+            for (int i = 0; i < window; ++i) {
+                sum = _mm256_add_epi16(sum, loadQuadLanes(pad + std::size_t(i) * kQuadLanes));
+            }
+            for (int x = 0; x < want.size(); ++x) {
+                storeQuadLanes(next + std::size_t(x) * kQuadLanes,
+                               _mm256_mulhi_epu16(_mm256_add_epi16(sum, half), multiplier));
+                sum = _mm256_sub_epi16(
+                    _mm256_add_epi16(sum,
+                                     loadQuadLanes(pad + std::size_t(x + window) * kQuadLanes)),
+                    loadQuadLanes(pad + std::size_t(x) * kQuadLanes));
+            }
+            std::swap(line, next);
+        }
+        uchar *target = out + qsizetype(y - rows.from) * outStride;
+        for (int x = 0; x < columns.size(); ++x) {
+            alignas(16) std::uint32_t words[4];
+            _mm_store_si128(reinterpret_cast<__m128i *>(words),
+                            packQuadPixels(loadQuadLanes(line + std::size_t(x) * kQuadLanes)));
+            for (int r = 0; r < held; ++r) {
+                std::memcpy(target + qsizetype(r) * outStride + std::size_t(x) * 4,
+                            &words[std::size_t(r)], 4);
+            }
+        }
+    }
+}
+#endif
+
 // The box blurs of `radii` in turn along the rows `rows` of `in`, giving the columns `columns`
 // of each into the rows of `out`: each box reads only what the boxes after it need.
 void blurRowsInto(const HeldPixels &in, PixelRun rows, PixelRun columns,
@@ -691,6 +870,12 @@ void blurRowsInto(const HeldPixels &in, PixelRun rows, PixelRun columns,
     if (!radii.empty() && std::all_of(radii.begin(), radii.end(), [](int radius) {
             return 2 * radius + 1 <= kWidestShortBox;
         })) {
+#if defined(PAVLUNE_QUAD_BOXES)
+        if (hasQuadLanes()) {
+            blurQuadRowsInto(in, rows, columns, radii, runs, out, outStride);
+            return;
+        }
+#endif
         blurShortRowsInto(in, rows, columns, radii, runs, out, outStride);
         return;
     }
@@ -755,6 +940,21 @@ void blurColumnsInto(const uchar *in, qsizetype inStride, PixelRun have, int cou
     };
 #if defined(__SSE2__)
     if (radius >= 1 && 2 * radius + 1 <= kWidestShortBox) {
+#if defined(PAVLUNE_QUAD_BOXES)
+        // The columns four at a time, those left over two at a time.
+        const int quadWidth = hasQuadLanes() ? width / 4 * 4 : 0;
+        if (quadWidth > 0) {
+            blurQuadColumnsInto(row, quadWidth, radius, want, out, outStride);
+            if (quadWidth < width) {
+                const auto rest = [&](int index) {
+                    return row(index) + std::size_t(quadWidth) * 4;
+                };
+                blurShortColumnsInto(rest, width - quadWidth, radius, want,
+                                     out + std::size_t(quadWidth) * 4, outStride);
+            }
+            return;
+        }
+#endif
         blurShortColumnsInto(row, width, radius, want, out, outStride);
         return;
     }
