@@ -786,12 +786,13 @@ __attribute__((target("avx2"))) void blurQuadRowsInto(const HeldPixels &in, Pixe
     std::array<std::vector<std::uint16_t>, 3> &buffers = lines.get();
     const std::size_t widest = std::size_t(runs.front().size());
     const int reach = *std::max_element(radii.begin(), radii.end());
-    buffers[0].resize(widest * kQuadLanes);
-    buffers[1].resize(widest * kQuadLanes);
-    buffers[2].resize((widest + 2 * std::size_t(reach) + 1) * kQuadLanes);
-    std::uint16_t *line = buffers[0].data();
-    std::uint16_t *next = buffers[1].data();
-    std::uint16_t *pad = buffers[2].data();
+    // Each line holds its pixels after a margin of `reach`, where a box's padding goes in place
+    // (the pixels a box reads beyond the row's ends), and room for the padding after them.
+    const std::size_t margin = std::size_t(reach) * kQuadLanes;
+    buffers[0].resize((widest + 3 * std::size_t(reach) + 2) * kQuadLanes);
+    buffers[1].resize(buffers[0].size());
+    std::uint16_t *line = buffers[0].data() + margin;
+    std::uint16_t *next = buffers[1].data() + margin;
     constexpr std::size_t kLaneBytes = kQuadLanes * sizeof(std::uint16_t);
     for (int y = rows.from; y < rows.to; y += 4) {
         // The last rows may be fewer than four: the last of them stands in for the others.
@@ -818,15 +819,13 @@ __attribute__((target("avx2"))) void blurQuadRowsInto(const HeldPixels &in, Pixe
             }
             const int before = std::max(0, radius - want.from);
             const int after = std::max(0, want.to + radius - count);
+            std::uint16_t *pad = line - std::size_t(before) * kQuadLanes;
             for (int i = 0; i < before; ++i) {
                 std::memcpy(pad + std::size_t(i) * kQuadLanes, line, kLaneBytes);
             }
-            std::memcpy(pad + std::size_t(before) * kQuadLanes, line,
-                        std::size_t(have.size()) * kLaneBytes);
-            const std::uint16_t *end = line + std::size_t(have.size() - 1) * kQuadLanes;
-            for (int i = 0; i <= after; ++i) {
-                std::memcpy(pad + std::size_t(before + have.size() + i) * kQuadLanes, end,
-                            kLaneBytes);
+            std::uint16_t *end = line + std::size_t(have.size() - 1) * kQuadLanes;
+            for (int i = 1; i <= after + 1; ++i) {
+                std::memcpy(end + std::size_t(i) * kQuadLanes, end, kLaneBytes);
             }
             const int window = 2 * radius + 1;
             const __m256i multiplier = _mm256_set1_epi16(short((65536 + window - 1) / window));
