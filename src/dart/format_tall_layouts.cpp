@@ -627,8 +627,16 @@ void TallWalk::tallPatternAssignment(const DartPattern *pattern, const Token *eq
         //     );
         const Token *bracket = patternBracket(pattern);
         Rule *patternRule = nullptr;
+        // Before a switch expression the pattern rather splits than the scrutinee's chain,
+        // though not before the scrutinee's arguments:
+        //
+        //     final (
+        //       Color color1,
+        //       Color color2,
+        //     ) = switch (colorScheme.brightness) {
         if (bracket && canBlockSplit(pattern) && !m_blockRules.count(bracket)) {
-            patternRule = m_arena.rule<Rule>(cost::PatternBeforeBlockValue);
+            patternRule = m_arena.rule<Rule>(
+                isa<SwitchExpression>(value) ? cost::Normal : cost::PatternBeforeBlockValue);
             m_blockRules[bracket] = patternRule;
         }
         visit(pattern);
@@ -977,15 +985,32 @@ const Expression *TallWalk::awaitedChain(const Expression *value) const
     //         .renderObject<RenderParagraph>(find.text('A'))
     //         .text
     //         .style!;
+    //
+    // Or by an index:
+    //
+    //     final Widget box = tester
+    //         .widget<Stack>(flying(tester, find.byType(Stack)))
+    //         .children[boxIndex];
     if (versionAtLeast(3, 8)) {
         const Expression *inner = value;
-        while (const auto *bang = dyn_cast<PostfixExpression>(inner)) {
-            if (!bang->operator_()->is(TokenKind::Bang)) {
+        bool indexed = false;
+        while (true) {
+            if (const auto *bang = dyn_cast<PostfixExpression>(inner);
+                bang && bang->operator_()->is(TokenKind::Bang)) {
+                inner = bang->operand();
+            } else if (const auto *index = dyn_cast<IndexExpression>(inner);
+                       index && index->target() && !index->isCascaded()) {
+                inner = index->target();
+                indexed = true;
+            } else {
                 break;
             }
-            inner = bang->operand();
         }
-        if (inner != value && isCallChain(inner)) {
+        // A chain of properties before an index rather moves below the operator whole:
+        //
+        //     final score =
+        //         results.scores[BenchmarkName.simpleBenchmarkPathCheck.name];
+        if (inner != value && isCallChain(inner) && (!indexed || chainHasCalls(inner))) {
             return inner;
         }
     }
@@ -1100,8 +1125,13 @@ int TallWalk::tallAssignmentCost(const Expression *value, bool callsAreBlocks) c
     if (hugsLongCollection(value, callsAreBlocks)) {
         splitCost = cost::AssignBlock;
     }
-    // From 3.8 a chain with calls rather splits than moves to the next line.
-    if (callsAreBlocks && versionAtLeast(3, 8) && chainHasCalls(awaitedChain(value))) {
+    // From 3.8 a chain with calls rather splits than moves to the next line, negated too.
+    const Expression *chain = awaitedChain(value);
+    if (const auto *prefix = dyn_cast<PrefixExpression>(value);
+        prefix && prefix->operator_()->is(TokenKind::Bang)) {
+        chain = prefix->operand();
+    }
+    if (callsAreBlocks && versionAtLeast(3, 8) && chainHasCalls(chain)) {
         splitCost += 2;
     }
     return splitCost;
@@ -1158,6 +1188,20 @@ bool TallWalk::lastCallTakesBlockFunction(const std::vector<Selector> &calls) co
     const auto *last = calls.empty() ? nullptr : dyn_cast<MethodInvocation>(calls.back().node);
     if (!last) {
         return false;
+    }
+    // A call without arguments after it hangs from the block call:
+    //
+    //     final items = <String>['a', 'b']
+    //         .map((value) {
+    //           return Item(value);
+    //         })
+    //         .toList();
+    if (last->argumentList()->arguments().empty() && calls.size() > 1 &&
+        calls.back().postfixes.empty()) {
+        last = dyn_cast<MethodInvocation>(calls[calls.size() - 2].node);
+        if (!last) {
+            return false;
+        }
     }
     const int index = blockArgumentIndex(last->argumentList()->arguments());
     return index >= 0 &&
@@ -1347,9 +1391,17 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
         !callsAreBlocks && versionAtLeast(3, 8) && prefix &&
         prefix->operator_()->is(TokenKind::Bang) &&
         (canBlockSplit(prefix->operand(), true) || isCallChain(prefix->operand()));
+    // After `=` or `:` a negated chain splits as the chain does (from 3.8):
+    //
+    //     final hasDefaultValue = !jsonKeyAnnotation(
+    //       element,
+    //     ).read('defaultValue').isNull;
+    const bool negatedChain = callsAreBlocks && versionAtLeast(3, 8) && prefix &&
+                              prefix->operator_()->is(TokenKind::Bang) &&
+                              isCallChain(prefix->operand());
     const bool headline =
         !block &&
-        (canBlockSplit(value, true) || negatedArrowCall ||
+        (canBlockSplit(value, true) || negatedArrowCall || negatedChain ||
          (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression(), true)) ||
          (versionAtLeast(3, 8) &&
           ((function && !nestedArrow) || isa<ConditionalExpression>(value) ||
@@ -1706,9 +1758,34 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     if (block && isa<CascadeExpression>(value)) {
         m_chainOnBlockOperator = {static_cast<const Expression *>(value), assignRule};
     }
+    // A chain's target in parentheses holding a chain of its own splits on the operator's
+    // line only like a block: a split in that chain moves the value below the operator
+    // (from 3.8):
+    //
+    //     final transitiveDeps =
+    //         (await rootModule.computeTransitiveDependencies(buildStep))
+    //             .map((m) => m.primarySource)
+    //             .toList();
+    const Node *blockTarget = nullptr;
+    if (!headlineTarget && callsAreBlocks && expression && versionAtLeast(3, 8) &&
+        (block || headline)) {
+        if (const Expression *chain = awaitedChain(expression); isCallChain(chain)) {
+            std::vector<Selector> calls;
+            const auto *target = dyn_cast<ParenthesizedExpression>(unwrapTarget(chain, calls));
+            const Expression *inner = target ? target->expression() : nullptr;
+            if (const auto *await = inner ? dyn_cast<AwaitExpression>(inner) : nullptr) {
+                inner = await->expression();
+            }
+            if (inner && isCallChain(inner)) {
+                blockTarget = target;
+            }
+        }
+    }
     token(marker);
     const Node *outerTarget = std::exchange(m_headlineTarget, headlineTarget);
     const std::size_t outerTargetEnd = std::exchange(m_headlineTargetEnd, 0);
+    const Node *outerBlockTarget = std::exchange(m_blockHeadlineTarget, blockTarget);
+    const std::size_t outerBlockTargetEnd = std::exchange(m_blockHeadlineTargetEnd, 0);
     const bool arrowCallBelow =
         expression && !callsAreBlocks && (block || headline) && arrowBodyCallMovesBelow(expression);
     const Node *outerChainTarget = std::exchange(m_operatorChainTarget, chainTarget);
@@ -1730,6 +1807,21 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     m_assignedCascade = {};
     m_headlineTarget = outerTarget;
     const std::size_t targetEnd = std::exchange(m_headlineTargetEnd, outerTargetEnd);
+    m_blockHeadlineTarget = outerBlockTarget;
+    const std::size_t blockTargetEnd = std::exchange(m_blockHeadlineTargetEnd, outerBlockTargetEnd);
+    if (blockTarget) {
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = firstChunk; i < blockTargetEnd && i < chunks.size(); ++i) {
+            if (chunks[i]->isBlock || chunks[i]->rule == assignRule) {
+                continue;
+            }
+            if (chunks[i]->rule->isHardened()) {
+                assignRule->harden();
+            } else {
+                chunks[i]->rule->constrainWhenSplit(assignRule);
+            }
+        }
+    }
     m_operatorChainTarget = outerChainTarget;
     const std::size_t chainTargetEnd = std::exchange(m_operatorChainTargetEnd, outerChainTargetEnd);
     if (chainTarget && chainTargetEnd > firstChunk) {
@@ -1959,9 +2051,16 @@ void TallWalk::writeTallCallChain(CallChain &chain, bool splitOnTarget)
 {
     // From 3.8 a chain of properties alone rather moves to the next line than splits.
     const bool onlyProperties = chain.calls.empty() && !chain.hasBlockCalls;
+    // Before calls the split before the properties costs nothing more: it splits only with
+    // the calls' split, a full split costing as much as one after the properties:
+    //
+    //     check((Subject<Map<String, Object>> it) => it['some\nlong\nkey'])
+    //         .description
+    //         .deepEquals(["  contains a value for 'some", '  long', "  key'"]);
     chain.tallPropertyRule = m_arena.rule<Rule>(
-        std::max(chainSplitCost(chain),
-                 onlyProperties && versionAtLeast(3, 8) ? cost::Normal + 1 : cost::Normal));
+        onlyProperties ? std::max(chainSplitCost(chain),
+                                  versionAtLeast(3, 8) ? cost::Normal + 1 : cost::Normal)
+                       : 0);
     if (splitOnTarget) {
         builder->startLazyRule(chain.tallPropertyRule);
     }
@@ -2222,6 +2321,19 @@ void TallWalk::writeTargetAndSelectors(CallChain &chain, bool splitOnTarget)
 
 void TallWalk::chainWritten(const CallChain &chain)
 {
+    if (chain.root == m_caseChain.first) {
+        Rule *caseRule = std::exchange(m_caseChain, {}).second;
+        for (Rule *rule : {chain.rule, static_cast<Rule *>(chain.tallPropertyRule)}) {
+            if (!rule || rule == caseRule) {
+                continue;
+            }
+            if (rule->isHardened()) {
+                caseRule->harden();
+            } else {
+                rule->constrainWhenSplit(caseRule);
+            }
+        }
+    }
     if (chain.root != m_arrowChain) {
         return;
     }
@@ -2408,18 +2520,51 @@ bool TallWalk::caseBodySplitsApart(const Expression *body) const
            (versionAtLeast(3, 8) && isChainOnBlock(body));
 }
 
-Rule *TallWalk::caseRule(bool bodyApart, bool orBranches)
+Rule *TallWalk::caseRule(const Expression *body, bool bodyApart, bool orBranches)
 {
     if (!bodyApart || !versionAtLeast(3, 8)) {
         return nullptr;
     }
     // Splitting the outermost `||` operands one a line costs nothing of its own: it is taken
     // when it lets the body stay whole, not when the body splits anyway.
-    return m_arena.rule<Rule>(orBranches ? 0 : cost::Normal + 1);
+    if (orBranches) {
+        return m_arena.rule<Rule>(0);
+    }
+    // A chain on a target that splits like a block rather splits its target than moves below
+    // the `=>`, as after `=`:
+    //
+    //     _PredictiveBackPhase.commit => Tween<double>(
+    //       begin: 0.0,
+    //       end: _lastBounceAnimationValue,
+    //     ).animate(_curvedAnimation!),
+    //
+    // Any other chain splits before its calls only below the `=>`:
+    //
+    //     null =>
+    //       fs.directory(fs.path.fromUri(basedir)).childDirectory('skia_goldens'),
+    const bool chainOnBlock = isChainOnBlock(body);
+    Rule *rule = m_arena.rule<Rule>(chainOnBlock ? cost::AssignBlockTall : cost::Normal + 1);
+    if (!chainOnBlock && isCallChain(body)) {
+        m_caseChain = {body, rule};
+    }
+    return rule;
 }
 
-void TallWalk::afterOrBranches()
+void TallWalk::afterOrBranches(const Token *lastBranch)
 {
+    // Comments on their own lines before the last operand split the operands, not the line
+    // after `=>`:
+    //
+    //     {'TERM': 'dumb'} ||
+    //     // Respect CLICOLOR=0.
+    //     {'CLICOLOR': '0'} => false,
+    if (hasLineCommentBefore(lastBranch) && !m_suppressed.count(lastBranch)) {
+        writePrecedingCommentsAndNewlines(lastBranch);
+        m_suppressed.insert(lastBranch);
+        if (builder->hasPendingNewline()) {
+            builder->write(QStringView());
+        }
+    }
     // The outermost `||` operands split apart without splitting after `=>`; any other split
     // in the pattern splits there too. Splitting those operands is preferred to splitting
     // after `=>`.
@@ -2548,6 +2693,17 @@ int TallWalk::blockArgumentIndex(const NodeList<Expression> &arguments) const
     int function = -1;
     int collection = -1;
     for (int i = 0; i < int(arguments.size()); ++i) {
+        // A function literal in parentheses invoked where it stands is no block argument:
+        //
+        //     expect(
+        //       (() async {
+        //         ...
+        //       })(),
+        //       completes,
+        //     );
+        if (invokedInParentheses(arguments[i])) {
+            continue;
+        }
         switch (blockFormatOf(arguments[i])) {
         case BlockFormat::Function:
             function = function == -1 ? i : -2;
@@ -2565,6 +2721,24 @@ int TallWalk::blockArgumentIndex(const NodeList<Expression> &arguments) const
         return -1;
     }
     return candidate;
+}
+
+bool TallWalk::invokedInParentheses(const Expression *argument)
+{
+    if (const auto *named = dyn_cast<NamedExpression>(argument)) {
+        argument = named->expression();
+    }
+    while (true) {
+        if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(argument)) {
+            argument = parenthesized->expression();
+        } else if (const auto *await = dyn_cast<AwaitExpression>(argument)) {
+            argument = await->expression();
+        } else {
+            break;
+        }
+    }
+    const auto *invocation = dyn_cast<FunctionExpressionInvocation>(argument);
+    return invocation && isa<ParenthesizedExpression>(invocation->function());
 }
 
 bool TallWalk::callCanSplit(const Selector &selector) const
@@ -2585,6 +2759,9 @@ bool TallWalk::chainHasCalls(const Expression *expression)
         }
         if (const auto *access = dyn_cast<PropertyAccess>(expression)) {
             expression = access->target();
+        } else if (const auto *bang = dyn_cast<PostfixExpression>(expression);
+                   bang && bang->operator_()->is(TokenKind::Bang)) {
+            expression = bang->operand();
         } else {
             return false;
         }

@@ -233,8 +233,30 @@ void TallWalk::visitConditionalExpression(const ConditionalExpression &node)
     if (m_headlineConditional.first == &node) {
         assignRule = std::exchange(m_headlineConditional, {}).second;
     }
+    // A line comment after a condition that is a chain of properties or a type test ends a
+    // line inside it, which splits there:
+    //
+    //     : Platform
+    //           .isFuchsia // Signals don't exist on Fuchsia.
+    //     ? const Stream<Never>.empty()
+    auto splitBeforeComment = [this](const ConditionalExpression &conditional, std::size_t start) {
+        const Expression *condition = conditional.condition();
+        if (!hasHangingLineComment(conditional.question()) ||
+            !(isa<PrefixedIdentifier>(condition) || isa<PropertyAccess>(condition) ||
+              isa<IsExpression>(condition) || isa<AsExpression>(condition))) {
+            return;
+        }
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = chunks.size(); i > start; --i) {
+            if (!chunks[i - 1]->isBlock) {
+                chunks[i - 1]->rule->harden();
+                return;
+            }
+        }
+    };
     const std::size_t conditionStart = builder->chunks().size();
     visit(node.condition());
+    splitBeforeComment(node, conditionStart);
     // A line comment after the condition on its line splits it from the `=` too (comments on
     // lines of their own before the `?` do not).
     if (assignRule && hasHangingLineComment(node.question())) {
@@ -318,7 +340,9 @@ void TallWalk::visitConditionalExpression(const ConditionalExpression &node)
             break;
         }
         nested = true;
+        const std::size_t elseConditionStart = builder->chunks().size();
         branch(conditional->colon(), elseConditional->condition());
+        splitBeforeComment(*elseConditional, elseConditionStart);
         conditional = elseConditional;
         if (isa<ConditionalExpression>(conditional->thenExpression())) {
             nested = true;
@@ -366,7 +390,7 @@ void TallWalk::forEachIn(const Token *inKeyword, const Expression *iterable)
 {
     // The line splits before `in` whenever the loop variable splits, or the iterable splits
     // other than as a block.
-    const Chunk *inSplit = split();
+    Chunk *inSplit = split();
     token(inKeyword);
     space();
     // From 3.8 so does a collection followed by properties:
@@ -411,7 +435,22 @@ void TallWalk::forEachIn(const Token *inKeyword, const Expression *iterable)
     if (block) {
         builder->endRule();
     }
+    const std::size_t iterableStart = builder->chunks().size();
     visit(iterable);
+    // After a split before `in` the iterable's blocks indent from the `in` line:
+    //
+    //     for (final (int? offset, String label)
+    //         in <(int? offset, String label)>[
+    //           (start, 'StartOffset'),
+    //         ])
+    if (block) {
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = iterableStart; i < chunks.size(); ++i) {
+            if (chunks[i]->isBlock && !chunks[i]->argument && !inSplit->isDummy) {
+                chunks[i]->argument = inSplit;
+            }
+        }
+    }
     // A line comment after the iterable splits before `in` too.
     if (hasHangingLineComment(nextToken(iterable->endToken()))) {
         builder->forceRules();
@@ -1436,6 +1475,12 @@ void TallWalk::visitConstructorInitializers(const FormalParameterList *parameter
                     chunks[i]->indent += 1;
                     chunks[i]->outdentWhenSplit = colon;
                     chunks[i]->outdent = 1;
+                } else if (!chunks[i]->indentUnlessSplit) {
+                    // A line with an indentation of its own in every layout (a conditional
+                    // branch's operand) keeps it and moves by the column too.
+                    chunks[i]->indent += chunks[i]->extraIndent;
+                    chunks[i]->indentUnlessSplit = colon;
+                    chunks[i]->extraIndent = 1;
                 }
                 continue;
             }

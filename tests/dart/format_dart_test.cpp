@@ -68,6 +68,173 @@ INSTANTIATE_TEST_SUITE_P(
              "void main() {\r\n  print(1);\r\n}\r\n"},
         Case{"firstLineEndingDecides", "var a = 1;\r\nvar b = 2;\nvar c = 3;\n",
              "var a = 1;\r\nvar b = 2;\r\nvar c = 3;\r\n"},
+        // From 3.8 a chain followed by an index, or with `!` between its selectors, splits
+        // with its target on the `=` line rather than moving below the `=`.
+        Case{"tallChainEndingInIndexOrBangSplitsOnAssignmentLine",
+             "// @dart=3.12\nvoid f() {\n  final box = tester.widget<Stack>(flying(tester, "
+             "find.byType(Stack))).children[boxIndex];\n  final value = context.dependOnInheri"
+             "tedWidgetOfExactType<Notifier>()!.notifier!.value;\n}\n",
+             "// @dart=3.12\nvoid f() {\n  final box = tester\n      .widget<Stack>(flying(te"
+             "ster, find.byType(Stack)))\n      .children[boxIndex];\n  final value = context\n"
+             "      .dependOnInheritedWidgetOfExactType<Notifier>()!\n      .notifier!\n"
+             "      .value;\n}\n"},
+        // From 3.8 a chain on a nested assignment in parentheses after `=` stays on the `=`
+        // line, the assignment splitting like its value.
+        Case{"tallChainOnParenthesizedAssignmentSplitsLikeItsValue",
+             "// @dart=3.12\nvoid f() {\n  _animation = (_curve = CurvedAnimation(parent: widg"
+             "et.primaryRouteAnimation, curve: Curves.linearToEaseOut)).drive(_tween);\n}\n",
+             "// @dart=3.12\nvoid f() {\n  _animation = (_curve = CurvedAnimation(\n    parent:"
+             " widget.primaryRouteAnimation,\n    curve: Curves.linearToEaseOut,\n  )).drive(_tw"
+             "een);\n}\n"},
+        // A chain on a collection after `=` whose block call with a function is followed by a
+        // call without arguments splits with the collection whole on the `=` line (from 3.8).
+        Case{"tallChainOnCollectionWithHangingCallAfterBlockCallSplits",
+             "// @dart=3.12\nvoid f() {\n  final itemsWithDuplicates = <String>['a', 'b', 'c', "
+             "'d', 'e', 'f'].map<Item<String>>((String value) {\n    return Item<String>(value:"
+             " value);\n  }).toList();\n}\n",
+             "// @dart=3.12\nvoid f() {\n  final itemsWithDuplicates = <String>['a', 'b', 'c', "
+             "'d', 'e', 'f']\n      .map<Item<String>>((String value) {\n        return Item<St"
+             "ring>(value: value);\n      })\n      .toList();\n}\n"},
+        // Behind `})` the initializers' lines start one column further in, the operands of a
+        // conditional's branch too.
+        Case{"tallInitializerBranchOperandsBehindNamedParameters",
+             "// @dart=3.12\nclass A {\n  A({required this.valueColor, required this.value, requ"
+             "ired this.headValue, this.tail}) : arcStart = value != null ? _startAngle : _startA"
+             "ngle + tailValue * 3 / 2 * math.pi + rotationValue * math.pi * 2.0, b = 1;\n}\n",
+             "// @dart=3.12\nclass A {\n  A({\n    required this.valueColor,\n    required this."
+             "value,\n    required this.headValue,\n    this.tail,\n  }) : arcStart = value != n"
+             "ull\n           ? _startAngle\n           : _startAngle +\n                 tailVa"
+             "lue * 3 / 2 * math.pi +\n                 rotationValue * math.pi * 2.0,\n       b "
+             "= 1;\n}\n"},
+        // A record pattern before a switch expression rather splits than the scrutinee's chain.
+        Case{"tallRecordPatternBeforeSwitchSplitsBeforeScrutinee",
+             "// @dart=3.12\nvoid f() {\n  final (Color color1, Color color2, Color color3) = sw"
+             "itch (colorScheme.brightness) {\n    Brightness.light => (a, b, c),\n    Brightnes"
+             "s.dark => (d, e, f),\n  };\n}\n",
+             "// @dart=3.12\nvoid f() {\n  final (\n    Color color1,\n    Color color2,\n    Co"
+             "lor color3,\n  ) = switch (colorScheme.brightness) {\n    Brightness.light => (a, "
+             "b, c),\n    Brightness.dark => (d, e, f),\n  };\n}\n"},
+        // After a split before `in` the iterable collection's elements indent from the `in`
+        // line.
+        Case{"tallForInIterableBlockIndentsFromInLine",
+             "// @dart=3.12\nvar x = [\n  for (final (int? startOffset, String labelText) in <(in"
+             "t? startOffset, String labelText)>[(notifier.registered ? notifier.selection.range?."
+             "startOffset : null, 'StartOffset'), (notifier.registered ? notifier.selection.range"
+             "?.endOffset : null, 'EndOffset')])\n    Text('$labelText: $startOffset'),\n];\n",
+             "// @dart=3.12\nvar x = [\n  for (final (int? startOffset, String labelText)\n     "
+             " in <(int? startOffset, String labelText)>[\n        (\n          notifier.registe"
+             "red ? notifier.selection.range?.startOffset : null,\n          'StartOffset',\n   "
+             "     ),\n        (\n          notifier.registered ? notifier.selection.range?.endOf"
+             "fset : null,\n          'EndOffset',\n        ),\n      ])\n    Text('$labelText:"
+             " $startOffset'),\n];\n"},
+        // From 3.8 a case's body that is a chain on a block-like target splits its target on
+        // the `=>` line; a chain on another target splits before its calls only below it.
+        Case{"tallCaseBodyChainOnBlockTargetSplitsOnArrowLine",
+             "// @dart=3.12\nvar x = switch (phase) {\n  Phase.commit => Tween<double>(begin: 0"
+             ".0, end: _lastValue).animate(_curvedAnimation!),\n  _ => ReverseAnimation(animation"
+             "),\n};\n",
+             "// @dart=3.12\nvar x = switch (phase) {\n  Phase.commit => Tween<double>(\n    beg"
+             "in: 0.0,\n    end: _lastValue,\n  ).animate(_curvedAnimation!),\n  _ => ReverseAnim"
+             "ation(animation),\n};\n"},
+        Case{"tallCaseBodyChainOnVariableMovesBelowArrow",
+             "// @dart=3.9\nvar x = switch (suffix) {\n  null => fs.directory(fs.path.fromUri(com"
+             "parator.basedir)).childDirectory('goldens'),\n  _ => fs.systemTempDirectory.createT"
+             "empSync(suffix),\n};\n",
+             "// @dart=3.9\nvar x = switch (suffix) {\n  null =>\n    fs.directory(fs.path.fromU"
+             "ri(comparator.basedir)).childDirectory('goldens'),\n  _ => fs.systemTempDirectory.c"
+             "reateTempSync(suffix),\n};\n"},
+        // A chain whose target may split alone splits before its leading properties and its
+        // call rather than splitting the target and a collection in the call.
+        Case{
+            "tallChainFullSplitBeatsTargetAndCollectionSplit",
+            "// @dart=3.11\nvoid f() {\n  group('x', () {\n    test('y', () {\n      check((Subject"
+            "<Map<String, Object>> it) => it['some\\nlong\\nkey']).description.deepEquals([\"  "
+            "contains a value for 'some\", '  long', \"  key'\"]);\n    });\n  });\n}\n",
+            "// @dart=3.11\nvoid f() {\n  group('x', () {\n    test('y', () {\n      check((Subject"
+            "<Map<String, Object>> it) => it['some\\nlong\\nkey'])\n          .description\n     "
+            "     .deepEquals([\"  contains a value for 'some\", '  long', \"  key'\"]);\n    });\n"
+            "  });\n}\n"},
+        // A line comment after a condition that is a chain of properties or a type test splits
+        // the condition before its last selector or its `is`.
+        Case{"tallCommentAfterPropertyConditionSplitsIt",
+             "// @dart=3.11\nvoid f() {\n  final signals = Platform.isWindows\n      ? "
+             "ProcessSignal.sigint.watch()\n      : Platform.isFuchsia // Signals don't exist on "
+             "Fuchsia.\n      ? const Stream<Never>.empty()\n      : merge();\n}\n",
+             "// @dart=3.11\nvoid f() {\n  final signals = Platform.isWindows\n      ? "
+             "ProcessSignal.sigint.watch()\n      : Platform\n            .isFuchsia // Signals "
+             "don't exist on Fuchsia.\n      ? const Stream<Never>.empty()\n      : merge();\n}\n"},
+        Case{"tallCommentAfterTypeTestConditionSplitsIt",
+             "// @dart=3.10\nclass TestNativePlatform {\n  factory "
+             "TestNativePlatform.from(NativePlatform "
+             "platform) =>\n      platform is TestNativePlatform // Values may be unset.\n      ? "
+             "platform.copyWith()\n      : TestNativePlatform(environment: "
+             "platform.environment);\n}\n",
+             "// @dart=3.10\nclass TestNativePlatform {\n  factory "
+             "TestNativePlatform.from(NativePlatform "
+             "platform) =>\n      platform\n          is TestNativePlatform // Values may be "
+             "unset.\n"
+             "      ? platform.copyWith()\n      : TestNativePlatform(environment: "
+             "platform.environment);\n}\n"},
+        // A comment on its own line before the last `||` operand of a case's pattern splits
+        // the operands, not the line after `=>`.
+        Case{"tallCommentBeforeLastOrOperandKeepsCaseBody",
+             "// @dart=3.11\nbool get canUseSpecialChars => switch (Platform.environment) {\n  "
+             "{'NO_COLOR': _} ||\n  {'TERM': 'dumb'} ||\n  // Respect CLICOLOR=0.\n  "
+             "{'CLICOLOR': '0'} => false,\n  _ => true,\n};\n",
+             "// @dart=3.11\nbool get canUseSpecialChars => switch (Platform.environment) {\n  "
+             "{'NO_COLOR': _} ||\n  {'TERM': 'dumb'} ||\n  // Respect CLICOLOR=0.\n  "
+             "{'CLICOLOR': '0'} => false,\n  _ => true,\n};\n"},
+        // A chain's target in parentheses holding a chain of its own splits on the `=` line
+        // only like a block: else the value moves below the `=` (from 3.8).
+        Case{"tallParenthesizedChainTargetSplitsOnlyLikeBlock",
+             "// @dart=3.13\nvoid f() async {\n  final transitiveDependencies = (await "
+             "rootModuleOfTheBuild.computeTransitiveDependencies(buildStep)).map((m) => "
+             "m.primarySource).toList();\n}\n",
+             "// @dart=3.13\nvoid f() async {\n  final transitiveDependencies =\n      (await "
+             "rootModuleOfTheBuild.computeTransitiveDependencies(buildStep))\n          .map((m) "
+             "=> m.primarySource)\n          .toList();\n}\n"},
+        // A negated chain after `=` splits as the chain does, its target's arguments on the
+        // `=` line (from 3.8).
+        Case{"tallNegatedChainSplitsOnAssignmentLine",
+             "// @dart=3.9\nvoid f() {\n  if (isFrom) {\n    final hasDefaultValue = "
+             "!jsonKeyAnnotation(element).read('defaultValue').isNull;\n  }\n}\n",
+             "// @dart=3.9\nvoid f() {\n  if (isFrom) {\n    final hasDefaultValue = "
+             "!jsonKeyAnnotation(\n      element,\n    ).read('defaultValue').isNull;\n  }\n}\n"},
+        // A lone call whose arguments hold a multi-line string splits its arguments rather than
+        // its target.
+        Case{"tallLoneCallWithMultilineStringSplitsArgumentsNotTarget",
+             "// @dart=3.11\nString f() {\n  if (x) {\n    return DartFormatter(languageVersion: "
+             "_lastShortFormatDartVersion).format('''\n// "
+             "@dart=${_lastShortFormatDartVersion.major}\n''');\n  }\n}\n",
+             "// @dart=3.11\nString f() {\n  if (x) {\n    return DartFormatter(languageVersion: "
+             "_lastShortFormatDartVersion).format(\n      '''\n// "
+             "@dart=${_lastShortFormatDartVersion.major}\n''',\n    );\n  }\n}\n"},
+        // From 3.13 a lone call after a target with one argument splits from it rather than
+        // splitting its own arguments.
+        Case{"tallLoneCallAfterSingleArgumentTargetSplitsChainFrom3_13",
+             "// @dart=3.13\nvoid f() {\n  g(() {\n    test('x', () async {\n      "
+             "File(entrypoint.toFilePath()).writeAsStringSync(\"import 'dep.dart'; void main() "
+             "{}\");\n    });\n  });\n}\n",
+             "// @dart=3.13\nvoid f() {\n  g(() {\n    test('x', () async {\n      "
+             "File(entrypoint.toFilePath())\n          .writeAsStringSync(\"import 'dep.dart'; "
+             "void main() {}\");\n    });\n  });\n}\n"},
+        // An awaited chain in parentheses whose calls after a constructor take no arguments
+        // splits like the constructor's call, the chain after it staying on its last line.
+        Case{"tallAwaitedChainOfEmptyCallsInParenthesesSplitsLikeItsCall",
+             "// @dart=3.11\nvoid f() {\n  expect((await Daemon(workspace, daemonSharedPath: "
+             "daemonSharedPath).currentOptions()).contains('foo'), isTrue);\n}\n",
+             "// @dart=3.11\nvoid f() {\n  expect(\n    (await Daemon(\n      workspace,\n      "
+             "daemonSharedPath: daemonSharedPath,\n    ).currentOptions()).contains('foo'),\n    "
+             "isTrue,\n  );\n}\n"},
+        // A function literal in parentheses invoked where it stands is no block argument: the
+        // arguments split one a line.
+        Case{"tallInvokedFunctionLiteralArgumentIsNoBlock",
+             "// @dart=3.11\nvoid f(Stream<String> stream, String expected) {\n  expect((() async "
+             "{\n    var lines = await stream.toList();\n    expect(lines.join('\\n'), "
+             "equals(expected));\n  })(), completes);\n}\n",
+             "// @dart=3.11\nvoid f(Stream<String> stream, String expected) {\n  expect(\n    (() "
+             "async {\n      var lines = await stream.toList();\n      expect(lines.join('\\n'), "
+             "equals(expected));\n    })(),\n    completes,\n  );\n}\n"},
         // A function literal in parentheses whose `=>` body is a call splits inside on the
         // line of the `=` before it (from 3.8).
         Case{"tallParenthesizedArrowCallSplitsOnAssignmentLine",
