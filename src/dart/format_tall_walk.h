@@ -129,6 +129,7 @@ public:
     bool caseBodySplitsApart(const Expression *body) const override;
     Rule *caseRule(bool bodyApart, bool orBranches) override;
     void afterOrBranches(const Token *lastBranch) override;
+    void binaryOperandEnded(const Node *node) override;
     bool unguardedPatternNests() const override { return false; }
     /// The lines that comments force inside the parentheses do not indent.
     bool conditionNests() const override { return false; }
