@@ -2545,6 +2545,36 @@ bool TallWalk::caseBodySplitsApart(const Expression *body) const
            (versionAtLeast(3, 8) && isChainOnBlock(body));
 }
 
+void TallWalk::binaryOperandEnded(const Node *node)
+{
+    // A line comment after a binary operand of another binary expression, before the outer
+    // operator, ends a line inside the operand, which splits at its own operator; the outer
+    // operator starts the next line with the operand's right side:
+    //
+    //     bytes[0] ==
+    //         0x52 // R
+    //         &&
+    if (!isa<BinaryExpression>(node)) {
+        return;
+    }
+    const Token *next = nextToken(node->endToken());
+    const BinaryExpression *outer = nullptr;
+    for (const Node *parent = node->parent(); parent && isa<BinaryExpression>(parent);
+         parent = parent->parent()) {
+        if (cast<BinaryExpression>(parent)->operator_() == next) {
+            outer = cast<BinaryExpression>(parent);
+            break;
+        }
+    }
+    if (!outer || !hasHangingLineComment(next) || m_suppressed.count(next)) {
+        return;
+    }
+    builder->rule()->harden();
+    writePrecedingCommentsAndNewlines(next);
+    m_suppressed.insert(next);
+    builder->write(u"");
+}
+
 Rule *TallWalk::caseRule(const Expression *body, bool bodyApart, bool orBranches)
 {
     if (!bodyApart || !versionAtLeast(3, 8)) {

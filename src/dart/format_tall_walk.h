@@ -132,6 +132,7 @@ public:
     bool caseBodySplitsApart(const Expression *body) const override;
     Rule *caseRule(const Expression *body, bool bodyApart, bool orBranches) override;
     void afterOrBranches(const Token *lastBranch) override;
+    void binaryOperandEnded(const Node *node) override;
     bool unguardedPatternNests() const override { return false; }
     /// The lines that comments force inside the parentheses do not indent.
     bool conditionNests() const override { return false; }

@@ -200,6 +200,13 @@ INSTANTIATE_TEST_SUITE_P(
              "!jsonKeyAnnotation(element).read('defaultValue').isNull;\n  }\n}\n",
              "// @dart=3.9\nvoid f() {\n  if (isFrom) {\n    final hasDefaultValue = "
              "!jsonKeyAnnotation(\n      element,\n    ).read('defaultValue').isNull;\n  }\n}\n"},
+        // A line comment after a binary operand of another binary expression splits the
+        // operand at its own operator, the outer operator lining up with its right side.
+        Case{"tallCommentAfterBinaryOperandSplitsIt",
+             "// @dart=3.10\nbool matches(List<int> bytes) {\n  return bytes.length > 28 &&\n      "
+             "bytes[0] == 0x52 // R\n      &&\n      bytes[11] == 0x50; // P\n}\n",
+             "// @dart=3.10\nbool matches(List<int> bytes) {\n  return bytes.length > 28 &&\n      "
+             "bytes[0] ==\n          0x52 // R\n          &&\n      bytes[11] == 0x50; // P\n}\n"},
         // A lone call whose arguments hold a multi-line string splits its arguments rather than
         // its target.
         Case{"tallLoneCallWithMultilineStringSplitsArgumentsNotTarget",
