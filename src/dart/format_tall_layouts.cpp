@@ -715,6 +715,11 @@ void TallWalk::tallVariableList(const VariableDeclarationList &node)
     const TypeAnnotation *type = node.type();
     Rule *afterType = nullptr;
     const Chunk *typeSplit = nullptr;
+    const bool multiple = node.variables().size() > 1;
+    // A line comment before the first of several names splits between the names, which then
+    // indent past the type's line rather than start their lines where the type did.
+    const bool commentBeforeNames =
+        multiple && hasLineCommentBefore(node.variables().first()->beginToken());
     if (type) {
         // Lines inside the type that split at its top (after a return type) start where the
         // type did, outside a statement's nesting.
@@ -722,19 +727,23 @@ void TallWalk::tallVariableList(const VariableDeclarationList &node)
         const bool statementNesting = isa<VariableDeclarationStatement>(parent) ||
                                       isa<FieldDeclaration>(parent) ||
                                       isa<TopLevelVariableDeclaration>(parent);
-        afterType = builder->startLazyRule(m_arena.rule<Rule>(cost::AssignBlockTall + 1));
+        if (!commentBeforeNames) {
+            afterType = builder->startLazyRule(m_arena.rule<Rule>(cost::AssignBlockTall + 1));
+        }
         if (statementNesting) {
             builder->unnest(false);
         }
         visit(type);
+        // A comment before the first name starts its line indented like the names.
         if (statementNesting) {
-            builder->nestExpression();
+            builder->nestExpression(indent::Expression, commentBeforeNames);
         }
-        typeSplit = builder->split(false, true);
-        builder->endRule();
+        if (afterType) {
+            typeSplit = builder->split(false, true);
+            builder->endRule();
+        }
     }
     builder->endSpan();
-    const bool multiple = node.variables().size() > 1;
     if (!multiple) {
         visitCommaSeparatedNodes(node.variables());
         return;
@@ -743,9 +752,23 @@ void TallWalk::tallVariableList(const VariableDeclarationList &node)
     if (afterType) {
         afterType->constrainWhenSplit(between);
     }
+    if (commentBeforeNames) {
+        between->harden();
+    }
     builder->startBlockArgumentNesting();
     const std::size_t firstChunk = builder->chunks().size();
-    visitCommaSeparatedNodes(node.variables(), [this] { split(); });
+    for (const VariableDeclaration *variable : node.variables()) {
+        if (variable != node.variables().first()) {
+            split();
+        }
+        // Comments between the names, doc comments too, keep no blank lines around them.
+        m_noBlankLinesAroundComments = variable->beginToken();
+        visit(variable);
+        const Token *next = nextToken(variable->endToken());
+        if (next && next->is(TokenKind::Comma)) {
+            token(next);
+        }
+    }
     builder->endBlockArgumentNesting();
     builder->endRule();
     if (!typeSplit || typeSplit->isDummy) {
@@ -977,15 +1000,27 @@ const Expression *TallWalk::awaitedChain(const Expression *value) const
     //         .renderObject<RenderParagraph>(find.text('A'))
     //         .text
     //         .style!;
+    //
+    // Or a chain with calls followed by an index:
+    //
+    //     final libJson = (jsonMap['libraries'] as List)
+    //         .cast<Map<String, dynamic>>()[0];
     if (versionAtLeast(3, 8)) {
         const Expression *inner = value;
-        while (const auto *bang = dyn_cast<PostfixExpression>(inner)) {
-            if (!bang->operator_()->is(TokenKind::Bang)) {
+        bool indexed = false;
+        while (true) {
+            if (const auto *bang = dyn_cast<PostfixExpression>(inner);
+                bang && bang->operator_()->is(TokenKind::Bang)) {
+                inner = bang->operand();
+            } else if (const auto *index = dyn_cast<IndexExpression>(inner);
+                       index && index->target()) {
+                inner = index->target();
+                indexed = true;
+            } else {
                 break;
             }
-            inner = bang->operand();
         }
-        if (inner != value && isCallChain(inner)) {
+        if (inner != value && (indexed ? chainHasCalls(inner) : isCallChain(inner))) {
             return inner;
         }
     }
@@ -1527,9 +1562,21 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     //         ).merge(
     //           configuration(presets: {'qux': configuration(color: false)}),
     //         );
-    const Expression *chainTarget = callsAreBlocks && !operatorRule && (block || headline)
-                                        ? operatorChainTarget(expression)
-                                        : nullptr;
+    //
+    // So does one that is a function literal's `=>` body:
+    //
+    //     (s1) =>
+    //         and([
+    //           (s) => trimAt(s),
+    //         ], s1)?.mapResult((message) {
+    //           return message.pieces;
+    //         }),
+    const bool literalArrowBody =
+        !callsAreBlocks && expression && expression != m_declarationArrowBody;
+    const Expression *chainTarget =
+        (callsAreBlocks || literalArrowBody) && !operatorRule && (block || headline)
+            ? operatorChainTarget(expression)
+            : nullptr;
     if (!operatorRule && chainTarget) {
         operatorRule = m_arena.rule<ChainAfterOperatorRule>(splitCost);
     }
@@ -1969,8 +2016,20 @@ void TallWalk::writeTallCallChain(CallChain &chain, bool splitOnTarget)
     if (!splitOnTarget) {
         builder->startRule(chain.tallPropertyRule);
     }
+    // The target's blocks indent with the chain when its calls split, whether or not the
+    // properties before them do:
+    //
+    //     parseFunctionInfo(
+    //           context,
+    //         ).params
+    //         .map((param) => param.name)
+    //         .toList(),
+    const bool callsFollow = !chain.calls.empty() || chain.hasBlockCalls;
     for (const Selector &property : chain.properties) {
-        indentTargetBlocks(chain, zeroSplit());
+        Chunk *split = zeroSplit();
+        if (!callsFollow) {
+            indentTargetBlocks(chain, split);
+        }
         writeSelector(chain, property);
     }
     builder->endRule();
@@ -2222,6 +2281,13 @@ void TallWalk::writeTargetAndSelectors(CallChain &chain, bool splitOnTarget)
 
 void TallWalk::chainWritten(const CallChain &chain)
 {
+    if (chain.root == m_forInChain) {
+        for (Rule *rule : {chain.rule, static_cast<Rule *>(chain.tallPropertyRule)}) {
+            if (rule) {
+                m_forInChainRules.push_back(rule);
+            }
+        }
+    }
     if (chain.root != m_arrowChain) {
         return;
     }
@@ -2576,6 +2642,21 @@ bool TallWalk::callCanSplit(const Selector &selector) const
 
 bool TallWalk::chainHasCalls(const Expression *expression)
 {
+    // An index or `!` may end the chain or follow any of its selectors:
+    // `(json as List).cast<Map>()[0]`, `context.read<T>()!.notifier!.value`.
+    auto withoutPostfixes = [](const Expression *e) {
+        while (true) {
+            if (const auto *index = dyn_cast<IndexExpression>(e); index && index->target()) {
+                e = index->target();
+            } else if (const auto *bang = dyn_cast<PostfixExpression>(e);
+                       bang && bang->operator_()->is(TokenKind::Bang)) {
+                e = bang->operand();
+            } else {
+                return e;
+            }
+        }
+    };
+    expression = withoutPostfixes(expression);
     if (!isCallChain(expression)) {
         return false;
     }
@@ -2584,7 +2665,7 @@ bool TallWalk::chainHasCalls(const Expression *expression)
             return invocation->target() != nullptr;
         }
         if (const auto *access = dyn_cast<PropertyAccess>(expression)) {
-            expression = access->target();
+            expression = withoutPostfixes(access->target());
         } else {
             return false;
         }

@@ -411,7 +411,24 @@ void TallWalk::forEachIn(const Token *inKeyword, const Expression *iterable)
     if (block) {
         builder->endRule();
     }
+    // Such a chain splits before `in` whenever it splits before its calls, even when its last
+    // call then splits like a block:
+    //
+    //     for (var packageName
+    //         in (map['packages'] as List).cast<Map<String, dynamic>>().map(
+    //           (e) => e['package'] as String?,
+    //         )) {
+    const Expression *outerForInChain =
+        std::exchange(m_forInChain, block && chainOnWholeTarget ? iterable : nullptr);
+    std::vector<Rule *> outerForInChainRules = std::exchange(m_forInChainRules, {});
     visit(iterable);
+    for (Rule *rule : m_forInChainRules) {
+        if (!inSplit->isDummy && rule != inSplit->rule) {
+            rule->constrainWhenSplit(inSplit->rule);
+        }
+    }
+    m_forInChain = outerForInChain;
+    m_forInChainRules = std::move(outerForInChainRules);
     // A line comment after the iterable splits before `in` too.
     if (hasHangingLineComment(nextToken(iterable->endToken()))) {
         builder->forceRules();

@@ -78,6 +78,10 @@ public:
     /// (up to 3.12, before a default value).
     const TypeAnnotation *m_nestedParameterType = nullptr;
     std::vector<Rule *> m_arrowChainRules;
+    /// A for-in loop's iterable that is a chain of several calls on a target that cannot split
+    /// like a block, and the rules of its splits before the calls once written.
+    const Expression *m_forInChain = nullptr;
+    std::vector<Rule *> m_forInChainRules;
     /// The rule of the split between each return type and its function's name.
     std::unordered_map<const TypeAnnotation *, Rule *> m_returnTypeRules;
     /// Makes a split in the parameters of the function whose `=>` body is `body` cost at least
@@ -387,6 +391,7 @@ private:
     bool lineBreakAfterInterpolation(const StringInterpolation *string) const;
     /// Whether a multi-line string inside the node spans lines.
     bool holdsMultilineString(const Node *node) const;
+    bool binaryMustSplit(const Node *node) const override { return holdsMultilineString(node); }
     void typeTest(const Node *expression, const Token *keyword, const Token *bang,
                   const TypeAnnotation *type);
 
