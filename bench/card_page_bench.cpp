@@ -15,8 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 using namespace pavlune;
 using namespace Qt::StringLiterals;
 
@@ -24,15 +22,18 @@ namespace {
 
 void ensureApplication()
 {
-    static std::unique_ptr<QGuiApplication> app = [] {
+    // Kept to the end of the process: destroyed among the static objects at exit, the application
+    // reaches into Qt's thread storage after it is gone.
+    static QGuiApplication *const app = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
         static int argc = 1;
         static char name[] = "card_page_bench";
         static char *argv[] = {name, nullptr};
-        return std::make_unique<QGuiApplication>(argc, argv);
+        return new QGuiApplication(argc, argv);
     }();
+    Q_UNUSED(app);
 }
 
 // `title` is the text of the first card's title: the edited property.

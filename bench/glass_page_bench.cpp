@@ -7,7 +7,8 @@
 // (timed: the paint alone). Repaint: the same page painted again, nothing changed. Next frame: a
 // pass through the widget cache, layout and paint. Edit on a card: a card's title changed, to new
 // pixels (what lies beneath the cards unchanged). Edit beneath: the background's middle colour
-// changed, to new pixels (every backdrop blurred again).
+// changed, to new pixels (every backdrop blurred again). Then single blurs: a card's, a menu
+// tile's, a phone screen's, and the whole desktop screen's.
 
 #include "core/widget_tree/dart_file_parser.h"
 #include "features/interpreter/interpreter.h"
@@ -32,15 +33,18 @@ namespace {
 
 void ensureApplication()
 {
-    static std::unique_ptr<QGuiApplication> app = [] {
+    // Kept to the end of the process: destroyed among the static objects at exit, the application
+    // reaches into Qt's thread storage after it is gone.
+    static QGuiApplication *const app = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
         static int argc = 1;
         static char name[] = "glass_page_bench";
         static char *argv[] = {name, nullptr};
-        return std::make_unique<QGuiApplication>(argc, argv);
+        return new QGuiApplication(argc, argv);
     }();
+    Q_UNUSED(app);
 }
 
 // One glass card: a gradient circle behind a blurred, rounded pane.
@@ -410,5 +414,22 @@ BENCHMARK(BM_BackdropBlur)
     ->Args({4, 248, 72})
     ->Args({4, 390, 844})
     ->Unit(benchmark::kMicrosecond);
+
+// The whole desktop screen blurred with sigma 4, as a full-screen frosted page blurs it: its
+// stripes are shared among threads, so the time is the wall clock's and the CPU time that of
+// every thread of the process.
+void BM_BackdropBlurScreen(benchmark::State &state)
+{
+    ensureApplication();
+    const QImage picture = backdropPicture();
+    for (auto _ : state) {
+        const QImage blurred = engine::backdropBlur(picture, picture.rect(), 4, 4);
+        benchmark::DoNotOptimize(blurred.constBits());
+    }
+}
+BENCHMARK(BM_BackdropBlurScreen)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -18,15 +18,18 @@ using toolkit::TextStyle;
 
 void ensureApplication()
 {
-    static std::unique_ptr<QGuiApplication> app = [] {
+    // Kept to the end of the process: destroyed among the static objects at exit, the application
+    // reaches into Qt's thread storage after it is gone.
+    static QGuiApplication *const app = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
         static int argc = 1;
         static char name[] = "paragraph_page_bench";
         static char *argv[] = {name, nullptr};
-        return std::make_unique<QGuiApplication>(argc, argv);
+        return new QGuiApplication(argc, argv);
     }();
+    Q_UNUSED(app);
 }
 
 std::vector<engine::TextSpan> page()

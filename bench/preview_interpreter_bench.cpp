@@ -11,23 +11,24 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-
 using namespace pavlune;
 
 namespace {
 
 void ensureApplication()
 {
-    static std::unique_ptr<QGuiApplication> app = [] {
+    // Kept to the end of the process: destroyed among the static objects at exit, the application
+    // reaches into Qt's thread storage after it is gone.
+    static QGuiApplication *const app = [] {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
         static int argc = 1;
         static char name[] = "preview_interpreter_bench";
         static char *argv[] = {name, nullptr};
-        return std::make_unique<QGuiApplication>(argc, argv);
+        return new QGuiApplication(argc, argv);
     }();
+    Q_UNUSED(app);
 }
 
 // A column of 40 rows of five nodes each: 201 nodes. `firstPadding` is the edited property.

@@ -114,7 +114,7 @@ public:
     bool splitBeforeBound(const TypeParameter &) override { return false; }
     bool caseBodySplitsApart(const Expression *) const override { return true; }
     Rule *caseRule(bool, bool) override { return nullptr; }
-    void afterOrBranches() override {}
+    void afterOrBranches(const Token *) override {}
     bool unguardedPatternNests() const override { return true; }
     bool conditionNests() const override { return true; }
     bool stringValuesUnnested() const override { return false; }

@@ -1135,8 +1135,13 @@ int TallWalk::tallAssignmentCost(const Expression *value, bool callsAreBlocks) c
     if (hugsLongCollection(value, callsAreBlocks)) {
         splitCost = cost::AssignBlock;
     }
-    // From 3.8 a chain with calls rather splits than moves to the next line.
-    if (callsAreBlocks && versionAtLeast(3, 8) && chainHasCalls(awaitedChain(value))) {
+    // From 3.8 a chain with calls rather splits than moves to the next line, negated too.
+    const Expression *chain = awaitedChain(value);
+    if (const auto *prefix = dyn_cast<PrefixExpression>(value);
+        prefix && prefix->operator_()->is(TokenKind::Bang)) {
+        chain = prefix->operand();
+    }
+    if (callsAreBlocks && versionAtLeast(3, 8) && chainHasCalls(chain)) {
         splitCost += 2;
     }
     return splitCost;
@@ -1382,9 +1387,17 @@ const Chunk *TallWalk::tallAssignedValue(const Expression *value, bool callsAreB
         !callsAreBlocks && versionAtLeast(3, 8) && prefix &&
         prefix->operator_()->is(TokenKind::Bang) &&
         (canBlockSplit(prefix->operand(), true) || isCallChain(prefix->operand()));
+    // After `=` or `:` a negated chain splits as the chain does (from 3.8):
+    //
+    //     final hasDefaultValue = !jsonKeyAnnotation(
+    //       element,
+    //     ).read('defaultValue').isNull;
+    const bool negatedChain = callsAreBlocks && versionAtLeast(3, 8) && prefix &&
+                              prefix->operator_()->is(TokenKind::Bang) &&
+                              isCallChain(prefix->operand());
     const bool headline =
         !block &&
-        (canBlockSplit(value, true) || negatedArrowCall ||
+        (canBlockSplit(value, true) || negatedArrowCall || negatedChain ||
          (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression(), true)) ||
          (versionAtLeast(3, 8) &&
           ((function && !nestedArrow) || isa<ConditionalExpression>(value) ||
@@ -1753,9 +1766,34 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     if (block && isa<CascadeExpression>(value)) {
         m_chainOnBlockOperator = {static_cast<const Expression *>(value), assignRule};
     }
+    // A chain's target in parentheses holding a chain of its own splits on the operator's
+    // line only like a block: a split in that chain moves the value below the operator
+    // (from 3.8):
+    //
+    //     final transitiveDeps =
+    //         (await rootModule.computeTransitiveDependencies(buildStep))
+    //             .map((m) => m.primarySource)
+    //             .toList();
+    const Node *blockTarget = nullptr;
+    if (!headlineTarget && callsAreBlocks && expression && versionAtLeast(3, 8) &&
+        (block || headline)) {
+        if (const Expression *chain = awaitedChain(expression); isCallChain(chain)) {
+            std::vector<Selector> calls;
+            const auto *target = dyn_cast<ParenthesizedExpression>(unwrapTarget(chain, calls));
+            const Expression *inner = target ? target->expression() : nullptr;
+            if (const auto *await = inner ? dyn_cast<AwaitExpression>(inner) : nullptr) {
+                inner = await->expression();
+            }
+            if (inner && isCallChain(inner)) {
+                blockTarget = target;
+            }
+        }
+    }
     token(marker);
     const Node *outerTarget = std::exchange(m_headlineTarget, headlineTarget);
     const std::size_t outerTargetEnd = std::exchange(m_headlineTargetEnd, 0);
+    const Node *outerBlockTarget = std::exchange(m_blockHeadlineTarget, blockTarget);
+    const std::size_t outerBlockTargetEnd = std::exchange(m_blockHeadlineTargetEnd, 0);
     const bool arrowCallBelow =
         expression && !callsAreBlocks && (block || headline) && arrowBodyCallMovesBelow(expression);
     const Node *outerChainTarget = std::exchange(m_operatorChainTarget, chainTarget);
@@ -1777,6 +1815,21 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     m_assignedCascade = {};
     m_headlineTarget = outerTarget;
     const std::size_t targetEnd = std::exchange(m_headlineTargetEnd, outerTargetEnd);
+    m_blockHeadlineTarget = outerBlockTarget;
+    const std::size_t blockTargetEnd = std::exchange(m_blockHeadlineTargetEnd, outerBlockTargetEnd);
+    if (blockTarget) {
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = firstChunk; i < blockTargetEnd && i < chunks.size(); ++i) {
+            if (chunks[i]->isBlock || chunks[i]->rule == assignRule) {
+                continue;
+            }
+            if (chunks[i]->rule->isHardened()) {
+                assignRule->harden();
+            } else {
+                chunks[i]->rule->constrainWhenSplit(assignRule);
+            }
+        }
+    }
     m_operatorChainTarget = outerChainTarget;
     const std::size_t chainTargetEnd = std::exchange(m_operatorChainTargetEnd, outerChainTargetEnd);
     if (chainTarget && chainTargetEnd > firstChunk) {
@@ -2006,9 +2059,16 @@ void TallWalk::writeTallCallChain(CallChain &chain, bool splitOnTarget)
 {
     // From 3.8 a chain of properties alone rather moves to the next line than splits.
     const bool onlyProperties = chain.calls.empty() && !chain.hasBlockCalls;
+    // Before calls the split before the properties costs nothing more: it splits only with
+    // the calls' split, a full split costing as much as one after the properties:
+    //
+    //     check((Subject<Map<String, Object>> it) => it['some\nlong\nkey'])
+    //         .description
+    //         .deepEquals(["  contains a value for 'some", '  long', "  key'"]);
     chain.tallPropertyRule = m_arena.rule<Rule>(
-        std::max(chainSplitCost(chain),
-                 onlyProperties && versionAtLeast(3, 8) ? cost::Normal + 1 : cost::Normal));
+        onlyProperties ? std::max(chainSplitCost(chain),
+                                  versionAtLeast(3, 8) ? cost::Normal + 1 : cost::Normal)
+                       : 0);
     if (splitOnTarget) {
         builder->startLazyRule(chain.tallPropertyRule);
     }
@@ -2484,8 +2544,21 @@ Rule *TallWalk::caseRule(bool bodyApart, bool orBranches)
     return m_arena.rule<Rule>(orBranches ? 0 : cost::Normal + 1);
 }
 
-void TallWalk::afterOrBranches()
+void TallWalk::afterOrBranches(const Token *lastBranch)
 {
+    // Comments on their own lines before the last operand split the operands, not the line
+    // after `=>`:
+    //
+    //     {'TERM': 'dumb'} ||
+    //     // Respect CLICOLOR=0.
+    //     {'CLICOLOR': '0'} => false,
+    if (hasLineCommentBefore(lastBranch) && !m_suppressed.count(lastBranch)) {
+        writePrecedingCommentsAndNewlines(lastBranch);
+        m_suppressed.insert(lastBranch);
+        if (builder->hasPendingNewline()) {
+            builder->write(QStringView());
+        }
+    }
     // The outermost `||` operands split apart without splitting after `=>`; any other split
     // in the pattern splits there too. Splitting those operands is preferred to splitting
     // after `=>`.
@@ -2614,6 +2687,17 @@ int TallWalk::blockArgumentIndex(const NodeList<Expression> &arguments) const
     int function = -1;
     int collection = -1;
     for (int i = 0; i < int(arguments.size()); ++i) {
+        // A function literal in parentheses invoked where it stands is no block argument:
+        //
+        //     expect(
+        //       (() async {
+        //         ...
+        //       })(),
+        //       completes,
+        //     );
+        if (invokedInParentheses(arguments[i])) {
+            continue;
+        }
         switch (blockFormatOf(arguments[i])) {
         case BlockFormat::Function:
             function = function == -1 ? i : -2;
@@ -2631,6 +2715,24 @@ int TallWalk::blockArgumentIndex(const NodeList<Expression> &arguments) const
         return -1;
     }
     return candidate;
+}
+
+bool TallWalk::invokedInParentheses(const Expression *argument)
+{
+    if (const auto *named = dyn_cast<NamedExpression>(argument)) {
+        argument = named->expression();
+    }
+    while (true) {
+        if (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(argument)) {
+            argument = parenthesized->expression();
+        } else if (const auto *await = dyn_cast<AwaitExpression>(argument)) {
+            argument = await->expression();
+        } else {
+            break;
+        }
+    }
+    const auto *invocation = dyn_cast<FunctionExpressionInvocation>(argument);
+    return invocation && isa<ParenthesizedExpression>(invocation->function());
 }
 
 bool TallWalk::callCanSplit(const Selector &selector) const

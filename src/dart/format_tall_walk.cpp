@@ -233,8 +233,30 @@ void TallWalk::visitConditionalExpression(const ConditionalExpression &node)
     if (m_headlineConditional.first == &node) {
         assignRule = std::exchange(m_headlineConditional, {}).second;
     }
+    // A line comment after a condition that is a chain of properties or a type test ends a
+    // line inside it, which splits there:
+    //
+    //     : Platform
+    //           .isFuchsia // Signals don't exist on Fuchsia.
+    //     ? const Stream<Never>.empty()
+    auto splitBeforeComment = [this](const ConditionalExpression &conditional, std::size_t start) {
+        const Expression *condition = conditional.condition();
+        if (!hasHangingLineComment(conditional.question()) ||
+            !(isa<PrefixedIdentifier>(condition) || isa<PropertyAccess>(condition) ||
+              isa<IsExpression>(condition) || isa<AsExpression>(condition))) {
+            return;
+        }
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = chunks.size(); i > start; --i) {
+            if (!chunks[i - 1]->isBlock) {
+                chunks[i - 1]->rule->harden();
+                return;
+            }
+        }
+    };
     const std::size_t conditionStart = builder->chunks().size();
     visit(node.condition());
+    splitBeforeComment(node, conditionStart);
     // A line comment after the condition on its line splits it from the `=` too (comments on
     // lines of their own before the `?` do not).
     if (assignRule && hasHangingLineComment(node.question())) {
@@ -318,7 +340,9 @@ void TallWalk::visitConditionalExpression(const ConditionalExpression &node)
             break;
         }
         nested = true;
+        const std::size_t elseConditionStart = builder->chunks().size();
         branch(conditional->colon(), elseConditional->condition());
+        splitBeforeComment(*elseConditional, elseConditionStart);
         conditional = elseConditional;
         if (isa<ConditionalExpression>(conditional->thenExpression())) {
             nested = true;

@@ -132,7 +132,7 @@ public:
     bool splitBeforeBound(const TypeParameter &node) override;
     bool caseBodySplitsApart(const Expression *body) const override;
     Rule *caseRule(bool bodyApart, bool orBranches) override;
-    void afterOrBranches() override;
+    void afterOrBranches(const Token *lastBranch) override;
     bool unguardedPatternNests() const override { return false; }
     /// The lines that comments force inside the parentheses do not indent.
     bool conditionNests() const override { return false; }
@@ -350,6 +350,10 @@ private:
 
     /// A call whose arguments can split.
     bool callCanSplit(const Selector &selector) const;
+
+    /// Whether an argument is a function literal in parentheses invoked where it stands
+    /// (`(() {...})()`), which never splits like a block argument.
+    static bool invokedInParentheses(const Expression *argument);
 
     /// A call with a block argument (a function literal with a block body, or a collection).
     bool isTallBlockCall(const Selector &selector) const;

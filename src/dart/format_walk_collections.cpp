@@ -349,6 +349,7 @@ bool FormatWalker::canBlockSplit(const Expression *expression, bool calls) const
         }
         return canBlockSplit(cascade->target(), calls) || isChainOnBlock(cascade->target());
     }
+    const Expression *outside = expression;
     while (const auto *parenthesized = dyn_cast<ParenthesizedExpression>(expression)) {
         expression = parenthesized->expression();
         // So does one in parentheses (from 3.8), the chain after it staying on its last line:
@@ -361,8 +362,31 @@ bool FormatWalker::canBlockSplit(const Expression *expression, bool calls) const
             return canBlockSplit(cascade->target(), calls);
         }
     }
+    const bool inParentheses = expression != outside;
     if (const auto *await = dyn_cast<AwaitExpression>(expression)) {
         expression = await->expression();
+        // From 3.8 so does an awaited chain in parentheses whose calls after a function or
+        // constructor call take no arguments:
+        //
+        //     (await Daemon(
+        //       workspace,
+        //       daemonSharedPath: daemonSharedPath,
+        //     ).currentOptions()).contains('foo'),
+        if (inParentheses && versionAtLeast(3, 8)) {
+            const Expression *inner = expression;
+            while (const auto *call = dyn_cast<MethodInvocation>(inner)) {
+                if (!call->target() || looksLikeStaticCall(call) ||
+                    !call->argumentList()->arguments().empty()) {
+                    break;
+                }
+                inner = call->target();
+            }
+            const auto *call = dyn_cast<MethodInvocation>(inner);
+            if (inner != expression && ((call && (!call->target() || looksLikeStaticCall(call))) ||
+                                        isa<InstanceCreationExpression>(inner))) {
+                expression = inner;
+            }
+        }
     }
     // A call followed by `!` splits like the call:
     //
@@ -1179,10 +1203,32 @@ void FormatWalker::writeSelector(CallChain &chain, const Selector &selector)
         // A lone call after a target that may split alone rather leaves its arguments
         // whole, the chain staying unsplit: `Tween(\n  begin: 0,\n).animate(c)`, after
         // properties too: `Theme.of(\n  context,\n).textTheme.copyWith(fontSize: 12)`.
-        const bool dearArguments =
+        // A target with one argument or element that rather keeps together (from 3.13) leaves
+        // them dearer still: the chain splits before the call instead:
+        //
+        //     File(entrypoint.toFilePath())
+        //         .writeAsStringSync("import 'dep.dart'; void main() {}");
+        bool dearArguments =
             chain.targetSplitsAlone && chain.calls.size() == 1 && !chain.hasBlockCalls;
+        // In the tall style a multi-line string among the arguments puts a line break in the
+        // call anyway: the target rather stays whole, the arguments splitting:
+        //
+        //     return DartFormatter(languageVersion: _lastShortFormatDartVersion).format(
+        //       '''
+        //     ...
+        //     ''',
+        //     );
+        if (dearArguments && versionAtLeast(3, 7)) {
+            for (const Expression *argument : invocation->argumentList()->arguments()) {
+                if (isMultilineString(argument) &&
+                    startLine(argument->beginToken()) != endLine(argument->endToken())) {
+                    dearArguments = false;
+                }
+            }
+        }
         if (dearArguments) {
-            builder->startSpan(cost::Normal + 1);
+            builder->startSpan(chain.targetRatherKeepsTogether ? cost::Normal + 2
+                                                               : cost::Normal + 1);
         }
         builder->nestExpression();
         visit(invocation->typeArguments());

@@ -702,7 +702,7 @@ void FormatWalker::visitSwitchExpressionCase(const SwitchExpressionCase &node)
         split();
     }
     if (orBranches.size() > 1) {
-        afterOrBranches();
+        afterOrBranches(orBranches.back()->beginToken());
     }
     const WhenClause *whenClause = node.guardedPattern()->whenClause();
     const bool nestFirst = whenClause || unguardedPatternNests();

@@ -450,6 +450,9 @@ void FormatWalker::visit(const Node *node)
     if (node == m_headlineTarget) {
         m_headlineTargetEnd = builder->chunks().size();
     }
+    if (node == m_blockHeadlineTarget) {
+        m_blockHeadlineTargetEnd = builder->chunks().size();
+    }
     if (node == m_operatorChainTarget) {
         m_operatorChainTargetEnd = builder->chunks().size();
     }

@@ -515,7 +515,7 @@ public:
     virtual Rule *caseRule(bool bodyApart, bool orBranches) = 0;
 
     /// After the operands of a case's `||` pattern but the last.
-    virtual void afterOrBranches() = 0;
+    virtual void afterOrBranches(const Token *lastBranch) = 0;
 
     /// Whether the last operand of a case's pattern without a guard indents its own splits
     /// like the body after `=>` (short style), rather than from the case's start.
@@ -1277,6 +1277,10 @@ protected:
     /// (tall style from 3.8).
     const Node *m_headlineTarget = nullptr;
     std::size_t m_headlineTargetEnd = 0;
+    /// The same for a chain's target in parentheses holding a chain of its own, which may
+    /// split on the operator's line only like a block (tall style from 3.8).
+    const Node *m_blockHeadlineTarget = nullptr;
+    std::size_t m_blockHeadlineTargetEnd = 0;
     /// The call target of a chain after `=` or `:` whose arguments and the last call's may not
     /// both split on the operator's line, and the end of its chunks once written (tall style
     /// from 3.8).

@@ -151,6 +151,98 @@ INSTANTIATE_TEST_SUITE_P(
              "  /// The second,\n  /// on two lines.\n  b;\n  int c;\n}\n",
              "// @dart=3.9\nclass C {\n  List<String>\n      /// The first.\n      a,\n"
              "      /// The second,\n      /// on two lines.\n      b;\n  int c;\n}\n"},
+        // A chain whose target may split alone splits before its leading properties and its
+        // call rather than splitting the target and a collection in the call.
+        Case{
+            "tallChainFullSplitBeatsTargetAndCollectionSplit",
+            "// @dart=3.11\nvoid f() {\n  group('x', () {\n    test('y', () {\n      check((Subject"
+            "<Map<String, Object>> it) => it['some\\nlong\\nkey']).description.deepEquals([\"  "
+            "contains a value for 'some\", '  long', \"  key'\"]);\n    });\n  });\n}\n",
+            "// @dart=3.11\nvoid f() {\n  group('x', () {\n    test('y', () {\n      check((Subject"
+            "<Map<String, Object>> it) => it['some\\nlong\\nkey'])\n          .description\n     "
+            "     .deepEquals([\"  contains a value for 'some\", '  long', \"  key'\"]);\n    });\n"
+            "  });\n}\n"},
+        // A line comment after a condition that is a chain of properties or a type test splits
+        // the condition before its last selector or its `is`.
+        Case{"tallCommentAfterPropertyConditionSplitsIt",
+             "// @dart=3.11\nvoid f() {\n  final signals = Platform.isWindows\n      ? "
+             "ProcessSignal.sigint.watch()\n      : Platform.isFuchsia // Signals don't exist on "
+             "Fuchsia.\n      ? const Stream<Never>.empty()\n      : merge();\n}\n",
+             "// @dart=3.11\nvoid f() {\n  final signals = Platform.isWindows\n      ? "
+             "ProcessSignal.sigint.watch()\n      : Platform\n            .isFuchsia // Signals "
+             "don't exist on Fuchsia.\n      ? const Stream<Never>.empty()\n      : merge();\n}\n"},
+        Case{"tallCommentAfterTypeTestConditionSplitsIt",
+             "// @dart=3.10\nclass TestNativePlatform {\n  factory "
+             "TestNativePlatform.from(NativePlatform "
+             "platform) =>\n      platform is TestNativePlatform // Values may be unset.\n      ? "
+             "platform.copyWith()\n      : TestNativePlatform(environment: "
+             "platform.environment);\n}\n",
+             "// @dart=3.10\nclass TestNativePlatform {\n  factory "
+             "TestNativePlatform.from(NativePlatform "
+             "platform) =>\n      platform\n          is TestNativePlatform // Values may be "
+             "unset.\n"
+             "      ? platform.copyWith()\n      : TestNativePlatform(environment: "
+             "platform.environment);\n}\n"},
+        // A comment on its own line before the last `||` operand of a case's pattern splits
+        // the operands, not the line after `=>`.
+        Case{"tallCommentBeforeLastOrOperandKeepsCaseBody",
+             "// @dart=3.11\nbool get canUseSpecialChars => switch (Platform.environment) {\n  "
+             "{'NO_COLOR': _} ||\n  {'TERM': 'dumb'} ||\n  // Respect CLICOLOR=0.\n  "
+             "{'CLICOLOR': '0'} => false,\n  _ => true,\n};\n",
+             "// @dart=3.11\nbool get canUseSpecialChars => switch (Platform.environment) {\n  "
+             "{'NO_COLOR': _} ||\n  {'TERM': 'dumb'} ||\n  // Respect CLICOLOR=0.\n  "
+             "{'CLICOLOR': '0'} => false,\n  _ => true,\n};\n"},
+        // A chain's target in parentheses holding a chain of its own splits on the `=` line
+        // only like a block: else the value moves below the `=` (from 3.8).
+        Case{"tallParenthesizedChainTargetSplitsOnlyLikeBlock",
+             "// @dart=3.13\nvoid f() async {\n  final transitiveDependencies = (await "
+             "rootModuleOfTheBuild.computeTransitiveDependencies(buildStep)).map((m) => "
+             "m.primarySource).toList();\n}\n",
+             "// @dart=3.13\nvoid f() async {\n  final transitiveDependencies =\n      (await "
+             "rootModuleOfTheBuild.computeTransitiveDependencies(buildStep))\n          .map((m) "
+             "=> m.primarySource)\n          .toList();\n}\n"},
+        // A negated chain after `=` splits as the chain does, its target's arguments on the
+        // `=` line (from 3.8).
+        Case{"tallNegatedChainSplitsOnAssignmentLine",
+             "// @dart=3.9\nvoid f() {\n  if (isFrom) {\n    final hasDefaultValue = "
+             "!jsonKeyAnnotation(element).read('defaultValue').isNull;\n  }\n}\n",
+             "// @dart=3.9\nvoid f() {\n  if (isFrom) {\n    final hasDefaultValue = "
+             "!jsonKeyAnnotation(\n      element,\n    ).read('defaultValue').isNull;\n  }\n}\n"},
+        // A lone call whose arguments hold a multi-line string splits its arguments rather than
+        // its target.
+        Case{"tallLoneCallWithMultilineStringSplitsArgumentsNotTarget",
+             "// @dart=3.11\nString f() {\n  if (x) {\n    return DartFormatter(languageVersion: "
+             "_lastShortFormatDartVersion).format('''\n// "
+             "@dart=${_lastShortFormatDartVersion.major}\n''');\n  }\n}\n",
+             "// @dart=3.11\nString f() {\n  if (x) {\n    return DartFormatter(languageVersion: "
+             "_lastShortFormatDartVersion).format(\n      '''\n// "
+             "@dart=${_lastShortFormatDartVersion.major}\n''',\n    );\n  }\n}\n"},
+        // From 3.13 a lone call after a target with one argument splits from it rather than
+        // splitting its own arguments.
+        Case{"tallLoneCallAfterSingleArgumentTargetSplitsChainFrom3_13",
+             "// @dart=3.13\nvoid f() {\n  g(() {\n    test('x', () async {\n      "
+             "File(entrypoint.toFilePath()).writeAsStringSync(\"import 'dep.dart'; void main() "
+             "{}\");\n    });\n  });\n}\n",
+             "// @dart=3.13\nvoid f() {\n  g(() {\n    test('x', () async {\n      "
+             "File(entrypoint.toFilePath())\n          .writeAsStringSync(\"import 'dep.dart'; "
+             "void main() {}\");\n    });\n  });\n}\n"},
+        // An awaited chain in parentheses whose calls after a constructor take no arguments
+        // splits like the constructor's call, the chain after it staying on its last line.
+        Case{"tallAwaitedChainOfEmptyCallsInParenthesesSplitsLikeItsCall",
+             "// @dart=3.11\nvoid f() {\n  expect((await Daemon(workspace, daemonSharedPath: "
+             "daemonSharedPath).currentOptions()).contains('foo'), isTrue);\n}\n",
+             "// @dart=3.11\nvoid f() {\n  expect(\n    (await Daemon(\n      workspace,\n      "
+             "daemonSharedPath: daemonSharedPath,\n    ).currentOptions()).contains('foo'),\n    "
+             "isTrue,\n  );\n}\n"},
+        // A function literal in parentheses invoked where it stands is no block argument: the
+        // arguments split one a line.
+        Case{"tallInvokedFunctionLiteralArgumentIsNoBlock",
+             "// @dart=3.11\nvoid f(Stream<String> stream, String expected) {\n  expect((() async "
+             "{\n    var lines = await stream.toList();\n    expect(lines.join('\\n'), "
+             "equals(expected));\n  })(), completes);\n}\n",
+             "// @dart=3.11\nvoid f(Stream<String> stream, String expected) {\n  expect(\n    (() "
+             "async {\n      var lines = await stream.toList();\n      expect(lines.join('\\n'), "
+             "equals(expected));\n    })(),\n    completes,\n  );\n}\n"},
         // A function literal in parentheses whose `=>` body is a call splits inside on the
         // line of the `=` before it (from 3.8).
         Case{"tallParenthesizedArrowCallSplitsOnAssignmentLine",

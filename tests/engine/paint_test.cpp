@@ -598,6 +598,48 @@ TEST(Painting, ABackdropBlurOfARegionIsTheWholeBlurCut)
     }
 }
 
+TEST(Painting, ALargeBackdropBlurSharedAmongThreadsIsTheWholeBlurCut)
+{
+    // A picture large enough for its blur to be split into stripes of rows blurred apart.
+    QImage source(423, 338, QImage::Format_ARGB32_Premultiplied);
+    std::uint32_t seed = 77;
+    for (int y = 0; y < source.height(); ++y) {
+        for (int x = 0; x < source.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int alpha = (x / 11 + y / 5) % 4 == 0 ? 255 : int(seed >> 24);
+            source.setPixel(x, y,
+                            qRgba(int((seed >> 8) & 0xFF) * alpha / 255,
+                                  (x + 3 * y) % 256 * alpha / 255,
+                                  int((seed >> 16) & 0xFF) * alpha / 255, alpha));
+        }
+    }
+    struct Case
+    {
+        QRect region;
+        double sigmaX, sigmaY;
+    };
+    // Sigmas under 8: the whole blur's pixels.
+    const Case whole[] = {{source.rect(), 4, 4},
+                          {{2, -6, 419, 330}, 6.5, 2},
+                          {{-3, 9, 421, 329}, 0, 7.5},
+                          {source.rect(), 5, 0}};
+    for (const Case &c : whole) {
+        SCOPED_TRACE(testing::Message()
+                     << c.region.x() << ',' << c.region.y() << ' ' << c.sigmaX << ' ' << c.sigmaY);
+        QImage blurred = source.copy();
+        gaussianBlur(blurred, c.sigmaX, c.sigmaY, BlurEdges::clamp);
+        EXPECT_TRUE(backdropBlur(source, c.region, c.sigmaX, c.sigmaY) ==
+                    blurred.copy(c.region & source.rect()));
+    }
+    // Reduced sigmas: a small region, blurred at once, is the large one's cut.
+    const Case reduced[] = {{{130, 95, 150, 110}, 10, 10}, {{0, 220, 140, 118}, 17, 9}};
+    for (const Case &c : reduced) {
+        SCOPED_TRACE(testing::Message() << c.sigmaX << ' ' << c.sigmaY);
+        const QImage large = backdropBlur(source, source.rect(), c.sigmaX, c.sigmaY);
+        EXPECT_TRUE(backdropBlur(source, c.region, c.sigmaX, c.sigmaY) == large.copy(c.region));
+    }
+}
+
 TEST(Painting, FillsPaintedInBandsGiveThePixelsOfOneFill)
 {
     // A gradient circle, a translucent rounded card with its ring, over a gradient, clipped or

@@ -7,17 +7,30 @@
 #include <QImage>
 #include <QPaintDevice>
 #include <QRegion>
+#include <QThread>
+#include <QThreadPool>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// Boxes four pixels at a time where the processor has AVX2. Not on Windows, where GCC does not
+// align the stack for 32-byte vectors.
+#if defined(__SSE2__) && defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__)) &&        \
+    !defined(_WIN32)
+#define PAVLUNE_QUAD_BOXES 1
+#include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -674,6 +687,178 @@ void blurShortRowsInto(const HeldPixels &in, PixelRun rows, PixelRun columns,
 }
 #endif
 
+#if defined(PAVLUNE_QUAD_BOXES)
+// Whether the processor has AVX2: then boxes up to kWidestShortBox wide give the same sums and
+// quotients four pixels at a time, in lanes twice as wide.
+bool hasQuadLanes()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+
+constexpr std::size_t kQuadLanes = 16;
+
+// One pixel's bytes in the low lane of a vector.
+inline __m128i pixelWord(const uchar *pixel)
+{
+    int word = 0;
+    std::memcpy(&word, pixel, 4);
+    return _mm_cvtsi32_si128(word);
+}
+
+// Four pixels at `pixel` as sixteen 16-bit lanes.
+__attribute__((target("avx2"))) inline __m256i loadQuadPixels(const uchar *pixel)
+{
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pixel)));
+}
+
+// Sixteen 16-bit lanes of values up to 255 as the bytes of four pixels, in their order.
+__attribute__((target("avx2"))) inline __m128i packQuadPixels(__m256i lanes)
+{
+    return _mm_packus_epi16(_mm256_castsi256_si128(lanes), _mm256_extracti128_si256(lanes, 1));
+}
+
+__attribute__((target("avx2"))) inline __m256i loadQuadLanes(const std::uint16_t *at)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));
+}
+
+__attribute__((target("avx2"))) inline void storeQuadLanes(std::uint16_t *at, __m256i lanes)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(at), lanes);
+}
+
+// blurShortColumnsInto four pixels at a time, for a width that is a multiple of four.
+template <typename RowAt>
+__attribute__((target("avx2"))) void blurQuadColumnsInto(const RowAt &row, int width, int radius,
+                                                         PixelRun want, uchar *out,
+                                                         qsizetype outStride)
+{
+    const int window = 2 * radius + 1;
+    const __m256i multiplier = _mm256_set1_epi16(short((65536 + window - 1) / window));
+    const __m256i half = _mm256_set1_epi16(short(window / 2));
+    const int quads = width / 4;
+    static PerThread<std::vector<std::uint16_t>> sumQuads;
+    std::vector<std::uint16_t> &sums = sumQuads.get();
+    sums.assign(std::size_t(quads) * kQuadLanes, 0);
+    std::uint16_t *sum = sums.data();
+    for (int i = want.from - radius; i <= want.from + radius; ++i) {
+        const uchar *p = row(i);
+        for (int quad = 0; quad < quads; ++quad) {
+            std::uint16_t *lanes = sum + std::size_t(quad) * kQuadLanes;
+            storeQuadLanes(lanes, _mm256_add_epi16(loadQuadLanes(lanes),
+                                                   loadQuadPixels(p + std::size_t(quad) * 16)));
+        }
+    }
+    for (int y = want.from; y < want.to; ++y) {
+        uchar *target = out + qsizetype(y - want.from) * outStride;
+        const bool last = y + 1 == want.to;
+        const uchar *entering = last ? nullptr : row(y + radius + 1);
+        const uchar *leaving = last ? nullptr : row(y - radius);
+        for (int quad = 0; quad < quads; ++quad) {
+            std::uint16_t *lanes = sum + std::size_t(quad) * kQuadLanes;
+            const std::size_t at = std::size_t(quad) * 16;
+            const __m256i current = loadQuadLanes(lanes);
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i *>(target + at),
+                packQuadPixels(_mm256_mulhi_epu16(_mm256_add_epi16(current, half), multiplier)));
+            if (!last) {
+                storeQuadLanes(lanes, _mm256_sub_epi16(
+                                          _mm256_add_epi16(current, loadQuadPixels(entering + at)),
+                                          loadQuadPixels(leaving + at)));
+            }
+        }
+    }
+}
+
+// blurShortRowsInto four rows at a time, a pixel of each in a quarter of the lanes.
+__attribute__((target("avx2"))) void blurQuadRowsInto(const HeldPixels &in, PixelRun rows,
+                                                      PixelRun columns,
+                                                      const std::vector<int> &radii,
+                                                      const std::vector<PixelRun> &runs, uchar *out,
+                                                      qsizetype outStride)
+{
+    const int count = in.full.width();
+    static PerThread<std::array<std::vector<std::uint16_t>, 3>> lines;
+    std::array<std::vector<std::uint16_t>, 3> &buffers = lines.get();
+    const std::size_t widest = std::size_t(runs.front().size());
+    const int reach = *std::max_element(radii.begin(), radii.end());
+    buffers[0].resize(widest * kQuadLanes);
+    buffers[1].resize(widest * kQuadLanes);
+    buffers[2].resize((widest + 2 * std::size_t(reach) + 1) * kQuadLanes);
+    std::uint16_t *line = buffers[0].data();
+    std::uint16_t *next = buffers[1].data();
+    std::uint16_t *pad = buffers[2].data();
+    constexpr std::size_t kLaneBytes = kQuadLanes * sizeof(std::uint16_t);
+    for (int y = rows.from; y < rows.to; y += 4) {
+        // The last rows may be fewer than four: the last of them stands in for the others.
+        const int held = std::min(4, rows.to - y);
+        std::array<const uchar *, 4> source{};
+        for (int r = 0; r < 4; ++r) {
+            source[std::size_t(r)] = in.at(runs.front().from, y + std::min(r, held - 1));
+        }
+        for (int x = 0; x < runs.front().size(); ++x) {
+            const std::size_t at = std::size_t(x) * 4;
+            const __m128i upper =
+                _mm_unpacklo_epi32(pixelWord(source[0] + at), pixelWord(source[1] + at));
+            const __m128i lower =
+                _mm_unpacklo_epi32(pixelWord(source[2] + at), pixelWord(source[3] + at));
+            storeQuadLanes(line + std::size_t(x) * kQuadLanes,
+                           _mm256_cvtepu8_epi16(_mm_unpacklo_epi64(upper, lower)));
+        }
+        for (std::size_t k = 0; k < radii.size(); ++k) {
+            const int radius = radii[k];
+            const PixelRun have = runs[k];
+            const PixelRun want = runs[k + 1];
+            if (radius <= 0) {
+                continue;
+            }
+            const int before = std::max(0, radius - want.from);
+            const int after = std::max(0, want.to + radius - count);
+            for (int i = 0; i < before; ++i) {
+                std::memcpy(pad + std::size_t(i) * kQuadLanes, line, kLaneBytes);
+            }
+            std::memcpy(pad + std::size_t(before) * kQuadLanes, line,
+                        std::size_t(have.size()) * kLaneBytes);
+            const std::uint16_t *end = line + std::size_t(have.size() - 1) * kQuadLanes;
+            for (int i = 0; i <= after; ++i) {
+                std::memcpy(pad + std::size_t(before + have.size() + i) * kQuadLanes, end,
+                            kLaneBytes);
+            }
+            const int window = 2 * radius + 1;
+            const __m256i multiplier = _mm256_set1_epi16(short((65536 + window - 1) / window));
+            const __m256i half = _mm256_set1_epi16(short(window / 2));
+            __m256i sum = _mm256_setzero_si256();
+            for (int i = 0; i < window; ++i) {
+                sum = _mm256_add_epi16(sum, loadQuadLanes(pad + std::size_t(i) * kQuadLanes));
+            }
+            for (int x = 0; x < want.size(); ++x) {
+                storeQuadLanes(next + std::size_t(x) * kQuadLanes,
+                               _mm256_mulhi_epu16(_mm256_add_epi16(sum, half), multiplier));
+                sum = _mm256_sub_epi16(
+                    _mm256_add_epi16(sum,
+                                     loadQuadLanes(pad + std::size_t(x + window) * kQuadLanes)),
+                    loadQuadLanes(pad + std::size_t(x) * kQuadLanes));
+            }
+            std::swap(line, next);
+        }
+        uchar *target = out + qsizetype(y - rows.from) * outStride;
+        for (int x = 0; x < columns.size(); ++x) {
+            alignas(16) std::uint32_t words[4];
+            _mm_store_si128(reinterpret_cast<__m128i *>(words),
+                            packQuadPixels(loadQuadLanes(line + std::size_t(x) * kQuadLanes)));
+            for (int r = 0; r < held; ++r) {
+                std::memcpy(target + qsizetype(r) * outStride + std::size_t(x) * 4,
+                            &words[std::size_t(r)], 4);
+            }
+        }
+    }
+}
+#endif
+
 // The box blurs of `radii` in turn along the rows `rows` of `in`, giving the columns `columns`
 // of each into the rows of `out`: each box reads only what the boxes after it need.
 void blurRowsInto(const HeldPixels &in, PixelRun rows, PixelRun columns,
@@ -685,6 +870,12 @@ void blurRowsInto(const HeldPixels &in, PixelRun rows, PixelRun columns,
     if (!radii.empty() && std::all_of(radii.begin(), radii.end(), [](int radius) {
             return 2 * radius + 1 <= kWidestShortBox;
         })) {
+#if defined(PAVLUNE_QUAD_BOXES)
+        if (hasQuadLanes()) {
+            blurQuadRowsInto(in, rows, columns, radii, runs, out, outStride);
+            return;
+        }
+#endif
         blurShortRowsInto(in, rows, columns, radii, runs, out, outStride);
         return;
     }
@@ -749,6 +940,21 @@ void blurColumnsInto(const uchar *in, qsizetype inStride, PixelRun have, int cou
     };
 #if defined(__SSE2__)
     if (radius >= 1 && 2 * radius + 1 <= kWidestShortBox) {
+#if defined(PAVLUNE_QUAD_BOXES)
+        // The columns four at a time, those left over two at a time.
+        const int quadWidth = hasQuadLanes() ? width / 4 * 4 : 0;
+        if (quadWidth > 0) {
+            blurQuadColumnsInto(row, quadWidth, radius, want, out, outStride);
+            if (quadWidth < width) {
+                const auto rest = [&](int index) {
+                    return row(index) + std::size_t(quadWidth) * 4;
+                };
+                blurShortColumnsInto(rest, width - quadWidth, radius, want,
+                                     out + std::size_t(quadWidth) * 4, outStride);
+            }
+            return;
+        }
+#endif
         blurShortColumnsInto(row, width, radius, want, out, outStride);
         return;
     }
@@ -783,17 +989,17 @@ void blurColumnsInto(const uchar *in, qsizetype inStride, PixelRun have, int cou
 }
 
 // The pixels of `area` of the image `in` holds blurred as gaussianBlur blurs it with clamped
-// edges (boxes of `radiiX` along the rows, then of `radiiY` down the columns), into `out`:
-// only what those pixels depend on is read and blurred. The boxes must be lane-divided.
+// edges (boxes of `radiiX` along the rows, then of `radiiY` down the columns), into the rows of
+// `out` (`outStride` bytes apart): only what those pixels depend on is read and blurred. The
+// boxes must be lane-divided.
 void blurAreaInto(const HeldPixels &in, const QRect &area, const std::vector<int> &radiiX,
-                  const std::vector<int> &radiiY, QImage &out)
+                  const std::vector<int> &radiiY, uchar *out, qsizetype outStride)
 {
-    ensureImage(out, area.size());
     const PixelRun columns{area.left(), area.right() + 1};
     const std::vector<PixelRun> rows =
         runsFor({area.top(), area.bottom() + 1}, radiiY, in.full.height());
     if (radiiY.empty()) {
-        blurRowsInto(in, rows.front(), columns, radiiX, out.bits(), out.bytesPerLine());
+        blurRowsInto(in, rows.front(), columns, radiiX, out, outStride);
         return;
     }
     const qsizetype stride = qsizetype(area.width()) * 4;
@@ -806,9 +1012,9 @@ void blurAreaInto(const HeldPixels &in, const QRect &area, const std::vector<int
     blurRowsInto(in, rows.front(), columns, radiiX, blurred, stride);
     for (std::size_t k = 0; k < radiiY.size(); ++k) {
         const bool last = k + 1 == radiiY.size();
-        uchar *target = last ? out.bits() : buffer(k % 2 == 0 ? 3 : 2, rows[k + 1]);
+        uchar *target = last ? out : buffer(k % 2 == 0 ? 3 : 2, rows[k + 1]);
         blurColumnsInto(blurred, stride, rows[k], in.full.height(), area.width(), radiiY[k],
-                        rows[k + 1], target, last ? out.bytesPerLine() : stride);
+                        rows[k + 1], target, last ? outStride : stride);
         blurred = target;
     }
 }
@@ -917,10 +1123,11 @@ Taps tapsFor(int from, int count, int factor, int reducedCount)
 }
 
 // The pixels of `area` (in the whole image's pixels) of the image `small` is a reduction of,
-// linearly filtered between the reduced pixels' centres; `small` holds those the filter reads.
-void enlargeInto(const HeldPixels &small, const QRect &area, int factorX, int factorY, QImage &out)
+// linearly filtered between the reduced pixels' centres, into the rows of `out` (`outStride`
+// bytes apart); `small` holds those the filter reads.
+void enlargeInto(const HeldPixels &small, const QRect &area, int factorX, int factorY, uchar *out,
+                 qsizetype outStride)
 {
-    ensureImage(out, area.size());
     const Taps columns = tapsFor(area.x(), area.width(), factorX, small.full.width());
     const Taps rows = tapsFor(area.y(), area.height(), factorY, small.full.height());
     const int fromX = small.held.left();
@@ -941,7 +1148,7 @@ void enlargeInto(const HeldPixels &small, const QRect &area, int factorX, int fa
             blended[std::size_t(x)] = floats(top + std::size_t(x) * 4) * (256 - down) +
                                       floats(bottom + std::size_t(x) * 4) * down;
         }
-        uchar *line = out.scanLine(y);
+        uchar *line = out + qsizetype(y) * outStride;
         for (int x = 0; x < area.width(); ++x) {
             const FloatLanes left = blended[std::size_t(columns.first[std::size_t(x)] - fromX)];
             const FloatLanes right = blended[std::size_t(columns.second[std::size_t(x)] - fromX)];
@@ -957,6 +1164,113 @@ HeldPixels wholeImage(const QImage &image)
 {
     return {image.constBits(), image.bytesPerLine(), image.rect(), image.size()};
 }
+
+// The threads that help this one with a large blur: up to three, fewer on a machine of fewer
+// cores.
+int blurHelpers()
+{
+    static const int helpers = std::clamp(QThread::idealThreadCount() - 1, 0, 3);
+    return helpers;
+}
+
+QThreadPool &blurPool()
+{
+    // Never destroyed: its idle threads end with the process.
+    static QThreadPool *const pool = [] {
+        auto *made = new QThreadPool;
+        made->setMaxThreadCount(std::max(1, blurHelpers()));
+        return made;
+    }();
+    return *pool;
+}
+
+// Runs `work` for each index in [0, count): on this thread and on the helpers, each taking the
+// next index until none is left, and returns when every index is done. A helper that has not
+// woken by then finds nothing left to do: this thread never waits for one to start, only for
+// the parts that helpers took to end.
+void shareAmongThreads(int count, const std::function<void(int)> &work)
+{
+    const int helpers = std::min(blurHelpers(), count - 1);
+    if (helpers <= 0) {
+        for (int index = 0; index < count; ++index) {
+            work(index);
+        }
+        return;
+    }
+    struct Shared
+    {
+        std::atomic<int> next{0};
+        std::atomic<int> done{0};
+        int count = 0;
+        const std::function<void(int)> *work = nullptr;
+        std::mutex mutex;
+        std::condition_variable finished;
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->count = count;
+    shared->work = &work;
+    // `work` is only reached through an index taken below `count`, which ends before this
+    // function returns.
+    const auto take = [](Shared &state) {
+        for (int index = state.next++; index < state.count; index = state.next++) {
+            (*state.work)(index);
+            if (state.done.fetch_add(1) + 1 == state.count) {
+                const std::lock_guard<std::mutex> lock(state.mutex);
+                state.finished.notify_all();
+            }
+        }
+    };
+    for (int helper = 0; helper < helpers; ++helper) {
+        blurPool().start([shared, take] { take(*shared); });
+    }
+    take(*shared);
+    std::unique_lock<std::mutex> lock(shared->mutex);
+    shared->finished.wait(lock, [&] { return shared->done.load() == count; });
+}
+
+// The pixels of `area` of the blur backdropBlurInto makes of `source`, into the rows of `out`
+// (`outStride` bytes apart), for boxes the lanes divide: `factorX` and `factorY` reduce, the
+// boxes of `radiiX` and `radiiY` blur what they reduced. Each pixel depends on its place alone,
+// so the parts of an area blurred apart give the pixels of the area blurred at once.
+void blurPartInto(const QImage &source, const QRect &area, int factorX, int factorY,
+                  const std::vector<int> &radiiX, const std::vector<int> &radiiY, uchar *out,
+                  qsizetype outStride)
+{
+    if (factorX == 1 && factorY == 1) {
+        blurAreaInto(wholeImage(source), area, radiiX, radiiY, out, outStride);
+        return;
+    }
+    // Only the reduced pixels the enlargement reads are blurred, and only those their blur
+    // reads are reduced.
+    const QSize size((source.width() + factorX - 1) / factorX,
+                     (source.height() + factorY - 1) / factorY);
+    const Taps columns = tapsFor(area.x(), area.width(), factorX, size.width());
+    const Taps rows = tapsFor(area.y(), area.height(), factorY, size.height());
+    const QRect read(QPoint(columns.first.front(), rows.first.front()),
+                     QPoint(columns.second.back(), rows.second.back()));
+    int reachX = 0;
+    int reachY = 0;
+    for (int radius : radiiX) {
+        reachX += radius;
+    }
+    for (int radius : radiiY) {
+        reachY += radius;
+    }
+    const PixelRun blockColumns = widened({read.left(), read.right() + 1}, reachX, size.width());
+    const PixelRun blockRows = widened({read.top(), read.bottom() + 1}, reachY, size.height());
+    const QRect blocks(blockColumns.from, blockRows.from, blockColumns.size(), blockRows.size());
+    const QImage small = reduced(source, factorX, factorY, blocks);
+    QImage blurred = scratchImage(0, read.size());
+    blurAreaInto({small.constBits(), small.bytesPerLine(), blocks, size}, read, radiiX, radiiY,
+                 blurred.bits(), blurred.bytesPerLine());
+    enlargeInto({blurred.constBits(), blurred.bytesPerLine(), read, size}, area, factorX, factorY,
+                out, outStride);
+}
+
+// A blur of at least this many pixels is shared among threads, in stripes of rows at least
+// kStripeRows high (each reads the rows its boxes reach beyond it again).
+constexpr qint64 kSharedBlurPixels = 128 * 1024;
+constexpr int kStripeRows = 64;
 
 // backdropBlur into `out`, keeping its pixels' memory when it has the region's size.
 void backdropBlurInto(const QImage &source, const QRect &region, double sigmaX, double sigmaY,
@@ -983,40 +1297,25 @@ void backdropBlurInto(const QImage &source, const QRect &region, double sigmaX, 
             QImage small = reduced(source, factorX, factorY, QRect(QPoint(0, 0), size));
             gaussianBlur(small, reducedSigma(sigmaX, factorX), reducedSigma(sigmaY, factorY),
                          BlurEdges::clamp);
-            enlargeInto(wholeImage(small), area, factorX, factorY, out);
+            ensureImage(out, area.size());
+            enlargeInto(wholeImage(small), area, factorX, factorY, out.bits(), out.bytesPerLine());
         }
-    } else if (factorX == 1 && factorY == 1) {
-        blurAreaInto(wholeImage(source), area, radiiX, radiiY, out);
-    } else {
-        // Only the reduced pixels the enlargement reads are blurred, and only those their blur
-        // reads are reduced.
-        const QSize size((source.width() + factorX - 1) / factorX,
-                         (source.height() + factorY - 1) / factorY);
-        const Taps columns = tapsFor(area.x(), area.width(), factorX, size.width());
-        const Taps rows = tapsFor(area.y(), area.height(), factorY, size.height());
-        const QRect read(QPoint(columns.first.front(), rows.first.front()),
-                         QPoint(columns.second.back(), rows.second.back()));
-        int reachX = 0;
-        int reachY = 0;
-        for (int radius : radiiX) {
-            reachX += radius;
-        }
-        for (int radius : radiiY) {
-            reachY += radius;
-        }
-        const PixelRun blockColumns =
-            widened({read.left(), read.right() + 1}, reachX, size.width());
-        const PixelRun blockRows = widened({read.top(), read.bottom() + 1}, reachY, size.height());
-        const QRect blocks(blockColumns.from, blockRows.from, blockColumns.size(),
-                           blockRows.size());
-        const QImage small = reduced(source, factorX, factorY, blocks);
-        QImage blurred = scratchImage(0, read.size());
-        blurAreaInto({small.constBits(), small.bytesPerLine(), blocks, size}, read, radiiX, radiiY,
-                     blurred);
-        enlargeInto({blurred.constBits(), blurred.bytesPerLine(), read, size}, area, factorX,
-                    factorY, out);
+        releaseScratch();
+        return;
     }
-    releaseScratch();
+    ensureImage(out, area.size());
+    uchar *const bits = out.bits();
+    const qsizetype stride = out.bytesPerLine();
+    const int stripes = qint64(area.width()) * area.height() < kSharedBlurPixels
+                            ? 1
+                            : std::clamp(area.height() / kStripeRows, 1, 2 * (blurHelpers() + 1));
+    shareAmongThreads(stripes, [&](int stripe) {
+        const int top = int(qint64(area.height()) * stripe / stripes);
+        const int bottom = int(qint64(area.height()) * (stripe + 1) / stripes);
+        blurPartInto(source, QRect(area.x(), area.y() + top, area.width(), bottom - top), factorX,
+                     factorY, radiiX, radiiY, bits + qsizetype(top) * stride, stride);
+        releaseScratch();
+    });
 }
 
 // Draws the kept blurred pixels over their region, replacing what was there.
