@@ -1000,27 +1000,15 @@ const Expression *TallWalk::awaitedChain(const Expression *value) const
     //         .renderObject<RenderParagraph>(find.text('A'))
     //         .text
     //         .style!;
-    //
-    // Or a chain with calls followed by an index:
-    //
-    //     final libJson = (jsonMap['libraries'] as List)
-    //         .cast<Map<String, dynamic>>()[0];
     if (versionAtLeast(3, 8)) {
         const Expression *inner = value;
-        bool indexed = false;
-        while (true) {
-            if (const auto *bang = dyn_cast<PostfixExpression>(inner);
-                bang && bang->operator_()->is(TokenKind::Bang)) {
-                inner = bang->operand();
-            } else if (const auto *index = dyn_cast<IndexExpression>(inner);
-                       index && index->target()) {
-                inner = index->target();
-                indexed = true;
-            } else {
+        while (const auto *bang = dyn_cast<PostfixExpression>(inner)) {
+            if (!bang->operator_()->is(TokenKind::Bang)) {
                 break;
             }
+            inner = bang->operand();
         }
-        if (inner != value && (indexed ? chainHasCalls(inner) : isCallChain(inner))) {
+        if (inner != value && isCallChain(inner)) {
             return inner;
         }
     }
@@ -2744,21 +2732,6 @@ bool TallWalk::callCanSplit(const Selector &selector) const
 
 bool TallWalk::chainHasCalls(const Expression *expression)
 {
-    // An index or `!` may end the chain or follow any of its selectors:
-    // `(json as List).cast<Map>()[0]`, `context.read<T>()!.notifier!.value`.
-    auto withoutPostfixes = [](const Expression *e) {
-        while (true) {
-            if (const auto *index = dyn_cast<IndexExpression>(e); index && index->target()) {
-                e = index->target();
-            } else if (const auto *bang = dyn_cast<PostfixExpression>(e);
-                       bang && bang->operator_()->is(TokenKind::Bang)) {
-                e = bang->operand();
-            } else {
-                return e;
-            }
-        }
-    };
-    expression = withoutPostfixes(expression);
     if (!isCallChain(expression)) {
         return false;
     }
@@ -2767,7 +2740,7 @@ bool TallWalk::chainHasCalls(const Expression *expression)
             return invocation->target() != nullptr;
         }
         if (const auto *access = dyn_cast<PropertyAccess>(expression)) {
-            expression = withoutPostfixes(access->target());
+            expression = access->target();
         } else {
             return false;
         }

@@ -123,16 +123,6 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.9\nvoid f() {\n  if (emit) {\n    Supabase.instance.client.auth\n"
              "    // ignore: invalid_use_of_internal_member\n"
              "    .notifyAllSubscribers(AuthChangeEvent.initialSession);\n  }\n}\n"},
-        // A chain with calls after `=` that ends in an index, or in properties after `!`,
-        // rather splits than moves below the `=`, like one ending in a call (from 3.8).
-        Case{"tallChainEndingInIndexOrBangSplitsOnAssignmentLine",
-             "// @dart=3.12\nvoid f() {\n  final libJson = (jsonMap['libraries'] as List).cast<M"
-             "ap<String, dynamic>>()[0];\n  final value = context.dependOnInheritedWidgetOfExactTyp"
-             "e<TestNotif>()!.notifier!.value;\n}\n",
-             "// @dart=3.12\nvoid f() {\n  final libJson = (jsonMap['libraries'] as List)\n"
-             "      .cast<Map<String, dynamic>>()[0];\n  final value = context\n"
-             "      .dependOnInheritedWidgetOfExactType<TestNotif>()!\n      .notifier!\n"
-             "      .value;\n}\n"},
         // A for-in iterable that is a chain of several calls on a target that cannot split like
         // a block splits before `in` when it splits before its calls; after `in` the chain
         // stays whole, its last call's arguments splitting.
