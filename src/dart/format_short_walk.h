@@ -113,7 +113,7 @@ public:
     void superParameterType(const TypeAnnotation *type) override;
     bool splitBeforeBound(const TypeParameter &) override { return false; }
     bool caseBodySplitsApart(const Expression *) const override { return true; }
-    Rule *caseRule(bool, bool) override { return nullptr; }
+    Rule *caseRule(const Expression *, bool, bool) override { return nullptr; }
     void afterOrBranches(const Token *) override {}
     bool unguardedPatternNests() const override { return true; }
     bool conditionNests() const override { return true; }

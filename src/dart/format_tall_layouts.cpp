@@ -627,8 +627,16 @@ void TallWalk::tallPatternAssignment(const DartPattern *pattern, const Token *eq
         //     );
         const Token *bracket = patternBracket(pattern);
         Rule *patternRule = nullptr;
+        // Before a switch expression the pattern rather splits than the scrutinee's chain,
+        // though not before the scrutinee's arguments:
+        //
+        //     final (
+        //       Color color1,
+        //       Color color2,
+        //     ) = switch (colorScheme.brightness) {
         if (bracket && canBlockSplit(pattern) && !m_blockRules.count(bracket)) {
-            patternRule = m_arena.rule<Rule>(cost::PatternBeforeBlockValue);
+            patternRule = m_arena.rule<Rule>(
+                isa<SwitchExpression>(value) ? cost::Normal : cost::PatternBeforeBlockValue);
             m_blockRules[bracket] = patternRule;
         }
         visit(pattern);
@@ -1000,15 +1008,32 @@ const Expression *TallWalk::awaitedChain(const Expression *value) const
     //         .renderObject<RenderParagraph>(find.text('A'))
     //         .text
     //         .style!;
+    //
+    // Or by an index:
+    //
+    //     final Widget box = tester
+    //         .widget<Stack>(flying(tester, find.byType(Stack)))
+    //         .children[boxIndex];
     if (versionAtLeast(3, 8)) {
         const Expression *inner = value;
-        while (const auto *bang = dyn_cast<PostfixExpression>(inner)) {
-            if (!bang->operator_()->is(TokenKind::Bang)) {
+        bool indexed = false;
+        while (true) {
+            if (const auto *bang = dyn_cast<PostfixExpression>(inner);
+                bang && bang->operator_()->is(TokenKind::Bang)) {
+                inner = bang->operand();
+            } else if (const auto *index = dyn_cast<IndexExpression>(inner);
+                       index && index->target() && !index->isCascaded()) {
+                inner = index->target();
+                indexed = true;
+            } else {
                 break;
             }
-            inner = bang->operand();
         }
-        if (inner != value && isCallChain(inner)) {
+        // A chain of properties before an index rather moves below the operator whole:
+        //
+        //     final score =
+        //         results.scores[BenchmarkName.simpleBenchmarkPathCheck.name];
+        if (inner != value && isCallChain(inner) && (!indexed || chainHasCalls(inner))) {
             return inner;
         }
     }
@@ -1186,6 +1211,20 @@ bool TallWalk::lastCallTakesBlockFunction(const std::vector<Selector> &calls) co
     const auto *last = calls.empty() ? nullptr : dyn_cast<MethodInvocation>(calls.back().node);
     if (!last) {
         return false;
+    }
+    // A call without arguments after it hangs from the block call:
+    //
+    //     final items = <String>['a', 'b']
+    //         .map((value) {
+    //           return Item(value);
+    //         })
+    //         .toList();
+    if (last->argumentList()->arguments().empty() && calls.size() > 1 &&
+        calls.back().postfixes.empty()) {
+        last = dyn_cast<MethodInvocation>(calls[calls.size() - 2].node);
+        if (!last) {
+            return false;
+        }
     }
     const int index = blockArgumentIndex(last->argumentList()->arguments());
     return index >= 0 &&
@@ -2336,6 +2375,19 @@ void TallWalk::chainWritten(const CallChain &chain)
             }
         }
     }
+    if (chain.root == m_caseChain.first) {
+        Rule *caseRule = std::exchange(m_caseChain, {}).second;
+        for (Rule *rule : {chain.rule, static_cast<Rule *>(chain.tallPropertyRule)}) {
+            if (!rule || rule == caseRule) {
+                continue;
+            }
+            if (rule->isHardened()) {
+                caseRule->harden();
+            } else {
+                rule->constrainWhenSplit(caseRule);
+            }
+        }
+    }
     if (chain.root != m_arrowChain) {
         return;
     }
@@ -2522,14 +2574,34 @@ bool TallWalk::caseBodySplitsApart(const Expression *body) const
            (versionAtLeast(3, 8) && isChainOnBlock(body));
 }
 
-Rule *TallWalk::caseRule(bool bodyApart, bool orBranches)
+Rule *TallWalk::caseRule(const Expression *body, bool bodyApart, bool orBranches)
 {
     if (!bodyApart || !versionAtLeast(3, 8)) {
         return nullptr;
     }
     // Splitting the outermost `||` operands one a line costs nothing of its own: it is taken
     // when it lets the body stay whole, not when the body splits anyway.
-    return m_arena.rule<Rule>(orBranches ? 0 : cost::Normal + 1);
+    if (orBranches) {
+        return m_arena.rule<Rule>(0);
+    }
+    // A chain on a target that splits like a block rather splits its target than moves below
+    // the `=>`, as after `=`:
+    //
+    //     _PredictiveBackPhase.commit => Tween<double>(
+    //       begin: 0.0,
+    //       end: _lastBounceAnimationValue,
+    //     ).animate(_curvedAnimation!),
+    //
+    // Any other chain splits before its calls only below the `=>`:
+    //
+    //     null =>
+    //       fs.directory(fs.path.fromUri(basedir)).childDirectory('skia_goldens'),
+    const bool chainOnBlock = isChainOnBlock(body);
+    Rule *rule = m_arena.rule<Rule>(chainOnBlock ? cost::AssignBlockTall : cost::Normal + 1);
+    if (!chainOnBlock && isCallChain(body)) {
+        m_caseChain = {body, rule};
+    }
+    return rule;
 }
 
 void TallWalk::afterOrBranches(const Token *lastBranch)
@@ -2741,6 +2813,9 @@ bool TallWalk::chainHasCalls(const Expression *expression)
         }
         if (const auto *access = dyn_cast<PropertyAccess>(expression)) {
             expression = access->target();
+        } else if (const auto *bang = dyn_cast<PostfixExpression>(expression);
+                   bang && bang->operator_()->is(TokenKind::Bang)) {
+            expression = bang->operand();
         } else {
             return false;
         }

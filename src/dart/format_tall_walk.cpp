@@ -390,7 +390,7 @@ void TallWalk::forEachIn(const Token *inKeyword, const Expression *iterable)
 {
     // The line splits before `in` whenever the loop variable splits, or the iterable splits
     // other than as a block.
-    const Chunk *inSplit = split();
+    Chunk *inSplit = split();
     token(inKeyword);
     space();
     // From 3.8 so does a collection followed by properties:
@@ -445,6 +445,7 @@ void TallWalk::forEachIn(const Token *inKeyword, const Expression *iterable)
     const Expression *outerForInChain =
         std::exchange(m_forInChain, block && chainOnWholeTarget ? iterable : nullptr);
     std::vector<Rule *> outerForInChainRules = std::exchange(m_forInChainRules, {});
+    const std::size_t iterableStart = builder->chunks().size();
     visit(iterable);
     for (Rule *rule : m_forInChainRules) {
         if (!inSplit->isDummy && rule != inSplit->rule) {
@@ -453,6 +454,21 @@ void TallWalk::forEachIn(const Token *inKeyword, const Expression *iterable)
     }
     m_forInChain = outerForInChain;
     m_forInChainRules = std::move(outerForInChainRules);
+    // After a split before `in` the iterable's blocks indent from the `in` line:
+    //
+    //     for (final (int? offset, String label)
+    //         in <(int? offset, String label)>[
+    //           (start, 'StartOffset'),
+    //         ])
+    // (A chain's blocks indent with the chain already.)
+    if (block && !chainOnWholeTarget) {
+        const auto &chunks = builder->chunks();
+        for (std::size_t i = iterableStart; i < chunks.size(); ++i) {
+            if (chunks[i]->isBlock && !chunks[i]->argument && !inSplit->isDummy) {
+                chunks[i]->argument = inSplit;
+            }
+        }
+    }
     // A line comment after the iterable splits before `in` too.
     if (hasHangingLineComment(nextToken(iterable->endToken()))) {
         builder->forceRules();
@@ -1477,6 +1493,12 @@ void TallWalk::visitConstructorInitializers(const FormalParameterList *parameter
                     chunks[i]->indent += 1;
                     chunks[i]->outdentWhenSplit = colon;
                     chunks[i]->outdent = 1;
+                } else if (!chunks[i]->indentUnlessSplit) {
+                    // A line with an indentation of its own in every layout (a conditional
+                    // branch's operand) keeps it and moves by the column too.
+                    chunks[i]->indent += chunks[i]->extraIndent;
+                    chunks[i]->indentUnlessSplit = colon;
+                    chunks[i]->extraIndent = 1;
                 }
                 continue;
             }

@@ -82,6 +82,9 @@ public:
     /// like a block, and the rules of its splits before the calls once written.
     const Expression *m_forInChain = nullptr;
     std::vector<Rule *> m_forInChainRules;
+    /// A case's body that is a chain on a target that cannot split like a block, and the rule
+    /// of the split after the case's `=>`, which the chain's own splits take too.
+    std::pair<const Expression *, Rule *> m_caseChain;
     /// The rule of the split between each return type and its function's name.
     std::unordered_map<const TypeAnnotation *, Rule *> m_returnTypeRules;
     /// Makes a split in the parameters of the function whose `=>` body is `body` cost at least
@@ -131,7 +134,7 @@ public:
     void superParameterType(const TypeAnnotation *type) override;
     bool splitBeforeBound(const TypeParameter &node) override;
     bool caseBodySplitsApart(const Expression *body) const override;
-    Rule *caseRule(bool bodyApart, bool orBranches) override;
+    Rule *caseRule(const Expression *body, bool bodyApart, bool orBranches) override;
     void afterOrBranches(const Token *lastBranch) override;
     bool unguardedPatternNests() const override { return false; }
     /// The lines that comments force inside the parentheses do not indent.
@@ -327,7 +330,7 @@ private:
     /// Whether the last of a chain's calls has arguments that are no block argument.
     bool lastCallSplitsAlone(const std::vector<Selector> &calls) const;
     /// Whether the last of a chain's calls takes a function literal with a block body as its
-    /// block argument.
+    /// block argument; or the call before a last one without arguments does.
     bool lastCallTakesBlockFunction(const std::vector<Selector> &calls) const;
 
     /// The value after `=` or `=>` in the tall style. A block-like value splits inside before

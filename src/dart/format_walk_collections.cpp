@@ -361,6 +361,15 @@ bool FormatWalker::canBlockSplit(const Expression *expression, bool calls) const
             cascade && cascade->cascadeSections().size() == 1 && versionAtLeast(3, 8)) {
             return canBlockSplit(cascade->target(), calls);
         }
+        // And a nested assignment in parentheses:
+        //
+        //     _animation = (_curve = CurvedAnimation(
+        //       parent: widget.animation,
+        //     )).drive(_tween);
+        if (const auto *assignment = dyn_cast<AssignmentExpression>(expression);
+            assignment && versionAtLeast(3, 8)) {
+            return canBlockSplit(assignment->rightHandSide(), calls);
+        }
     }
     const bool inParentheses = expression != outside;
     if (const auto *await = dyn_cast<AwaitExpression>(expression)) {

@@ -694,7 +694,7 @@ void FormatWalker::visitSwitchExpressionCase(const SwitchExpressionCase &node)
     };
     flatten(node.guardedPattern()->pattern());
     const bool bodyApart = caseBodySplitsApart(node.expression());
-    builder->startLazyRule(caseRule(bodyApart, orBranches.size() > 1));
+    builder->startLazyRule(caseRule(node.expression(), bodyApart, orBranches.size() > 1));
     for (std::size_t i = 0; i + 1 < orBranches.size(); ++i) {
         visit(orBranches[i]);
         space();

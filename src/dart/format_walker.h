@@ -512,7 +512,7 @@ public:
     virtual bool caseBodySplitsApart(const Expression *body) const = 0;
 
     /// The rule of the splits in a case's pattern and after its `=>`, or null for a plain one.
-    virtual Rule *caseRule(bool bodyApart, bool orBranches) = 0;
+    virtual Rule *caseRule(const Expression *body, bool bodyApart, bool orBranches) = 0;
 
     /// After the operands of a case's `||` pattern but the last.
     virtual void afterOrBranches(const Token *lastBranch) = 0;

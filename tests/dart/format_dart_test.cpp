@@ -141,6 +141,81 @@ INSTANTIATE_TEST_SUITE_P(
              "  /// The second,\n  /// on two lines.\n  b;\n  int c;\n}\n",
              "// @dart=3.9\nclass C {\n  List<String>\n      /// The first.\n      a,\n"
              "      /// The second,\n      /// on two lines.\n      b;\n  int c;\n}\n"},
+        // From 3.8 a chain followed by an index, or with `!` between its selectors, splits
+        // with its target on the `=` line rather than moving below the `=`.
+        Case{"tallChainEndingInIndexOrBangSplitsOnAssignmentLine",
+             "// @dart=3.12\nvoid f() {\n  final box = tester.widget<Stack>(flying(tester, "
+             "find.byType(Stack))).children[boxIndex];\n  final value = context.dependOnInheri"
+             "tedWidgetOfExactType<Notifier>()!.notifier!.value;\n}\n",
+             "// @dart=3.12\nvoid f() {\n  final box = tester\n      .widget<Stack>(flying(te"
+             "ster, find.byType(Stack)))\n      .children[boxIndex];\n  final value = context\n"
+             "      .dependOnInheritedWidgetOfExactType<Notifier>()!\n      .notifier!\n"
+             "      .value;\n}\n"},
+        // From 3.8 a chain on a nested assignment in parentheses after `=` stays on the `=`
+        // line, the assignment splitting like its value.
+        Case{"tallChainOnParenthesizedAssignmentSplitsLikeItsValue",
+             "// @dart=3.12\nvoid f() {\n  _animation = (_curve = CurvedAnimation(parent: widg"
+             "et.primaryRouteAnimation, curve: Curves.linearToEaseOut)).drive(_tween);\n}\n",
+             "// @dart=3.12\nvoid f() {\n  _animation = (_curve = CurvedAnimation(\n    parent:"
+             " widget.primaryRouteAnimation,\n    curve: Curves.linearToEaseOut,\n  )).drive(_tw"
+             "een);\n}\n"},
+        // A chain on a collection after `=` whose block call with a function is followed by a
+        // call without arguments splits with the collection whole on the `=` line (from 3.8).
+        Case{"tallChainOnCollectionWithHangingCallAfterBlockCallSplits",
+             "// @dart=3.12\nvoid f() {\n  final itemsWithDuplicates = <String>['a', 'b', 'c', "
+             "'d', 'e', 'f'].map<Item<String>>((String value) {\n    return Item<String>(value:"
+             " value);\n  }).toList();\n}\n",
+             "// @dart=3.12\nvoid f() {\n  final itemsWithDuplicates = <String>['a', 'b', 'c', "
+             "'d', 'e', 'f']\n      .map<Item<String>>((String value) {\n        return Item<St"
+             "ring>(value: value);\n      })\n      .toList();\n}\n"},
+        // Behind `})` the initializers' lines start one column further in, the operands of a
+        // conditional's branch too.
+        Case{"tallInitializerBranchOperandsBehindNamedParameters",
+             "// @dart=3.12\nclass A {\n  A({required this.valueColor, required this.value, requ"
+             "ired this.headValue, this.tail}) : arcStart = value != null ? _startAngle : _startA"
+             "ngle + tailValue * 3 / 2 * math.pi + rotationValue * math.pi * 2.0, b = 1;\n}\n",
+             "// @dart=3.12\nclass A {\n  A({\n    required this.valueColor,\n    required this."
+             "value,\n    required this.headValue,\n    this.tail,\n  }) : arcStart = value != n"
+             "ull\n           ? _startAngle\n           : _startAngle +\n                 tailVa"
+             "lue * 3 / 2 * math.pi +\n                 rotationValue * math.pi * 2.0,\n       b "
+             "= 1;\n}\n"},
+        // A record pattern before a switch expression rather splits than the scrutinee's chain.
+        Case{"tallRecordPatternBeforeSwitchSplitsBeforeScrutinee",
+             "// @dart=3.12\nvoid f() {\n  final (Color color1, Color color2, Color color3) = sw"
+             "itch (colorScheme.brightness) {\n    Brightness.light => (a, b, c),\n    Brightnes"
+             "s.dark => (d, e, f),\n  };\n}\n",
+             "// @dart=3.12\nvoid f() {\n  final (\n    Color color1,\n    Color color2,\n    Co"
+             "lor color3,\n  ) = switch (colorScheme.brightness) {\n    Brightness.light => (a, "
+             "b, c),\n    Brightness.dark => (d, e, f),\n  };\n}\n"},
+        // After a split before `in` the iterable collection's elements indent from the `in`
+        // line.
+        Case{"tallForInIterableBlockIndentsFromInLine",
+             "// @dart=3.12\nvar x = [\n  for (final (int? startOffset, String labelText) in <(in"
+             "t? startOffset, String labelText)>[(notifier.registered ? notifier.selection.range?."
+             "startOffset : null, 'StartOffset'), (notifier.registered ? notifier.selection.range"
+             "?.endOffset : null, 'EndOffset')])\n    Text('$labelText: $startOffset'),\n];\n",
+             "// @dart=3.12\nvar x = [\n  for (final (int? startOffset, String labelText)\n     "
+             " in <(int? startOffset, String labelText)>[\n        (\n          notifier.registe"
+             "red ? notifier.selection.range?.startOffset : null,\n          'StartOffset',\n   "
+             "     ),\n        (\n          notifier.registered ? notifier.selection.range?.endOf"
+             "fset : null,\n          'EndOffset',\n        ),\n      ])\n    Text('$labelText:"
+             " $startOffset'),\n];\n"},
+        // From 3.8 a case's body that is a chain on a block-like target splits its target on
+        // the `=>` line; a chain on another target splits before its calls only below it.
+        Case{"tallCaseBodyChainOnBlockTargetSplitsOnArrowLine",
+             "// @dart=3.12\nvar x = switch (phase) {\n  Phase.commit => Tween<double>(begin: 0"
+             ".0, end: _lastValue).animate(_curvedAnimation!),\n  _ => ReverseAnimation(animation"
+             "),\n};\n",
+             "// @dart=3.12\nvar x = switch (phase) {\n  Phase.commit => Tween<double>(\n    beg"
+             "in: 0.0,\n    end: _lastValue,\n  ).animate(_curvedAnimation!),\n  _ => ReverseAnim"
+             "ation(animation),\n};\n"},
+        Case{"tallCaseBodyChainOnVariableMovesBelowArrow",
+             "// @dart=3.9\nvar x = switch (suffix) {\n  null => fs.directory(fs.path.fromUri(com"
+             "parator.basedir)).childDirectory('goldens'),\n  _ => fs.systemTempDirectory.createT"
+             "empSync(suffix),\n};\n",
+             "// @dart=3.9\nvar x = switch (suffix) {\n  null =>\n    fs.directory(fs.path.fromU"
+             "ri(comparator.basedir)).childDirectory('goldens'),\n  _ => fs.systemTempDirectory.c"
+             "reateTempSync(suffix),\n};\n"},
         // A chain whose target may split alone splits before its leading properties and its
         // call rather than splitting the target and a collection in the call.
         Case{

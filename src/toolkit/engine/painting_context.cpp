@@ -786,12 +786,13 @@ __attribute__((target("avx2"))) void blurQuadRowsInto(const HeldPixels &in, Pixe
     std::array<std::vector<std::uint16_t>, 3> &buffers = lines.get();
     const std::size_t widest = std::size_t(runs.front().size());
     const int reach = *std::max_element(radii.begin(), radii.end());
-    buffers[0].resize(widest * kQuadLanes);
-    buffers[1].resize(widest * kQuadLanes);
-    buffers[2].resize((widest + 2 * std::size_t(reach) + 1) * kQuadLanes);
-    std::uint16_t *line = buffers[0].data();
-    std::uint16_t *next = buffers[1].data();
-    std::uint16_t *pad = buffers[2].data();
+    // Each line holds its pixels after a margin of `reach`, where a box's padding goes in place
+    // (the pixels a box reads beyond the row's ends), and room for the padding after them.
+    const std::size_t margin = std::size_t(reach) * kQuadLanes;
+    buffers[0].resize((widest + 3 * std::size_t(reach) + 2) * kQuadLanes);
+    buffers[1].resize(buffers[0].size());
+    std::uint16_t *line = buffers[0].data() + margin;
+    std::uint16_t *next = buffers[1].data() + margin;
     constexpr std::size_t kLaneBytes = kQuadLanes * sizeof(std::uint16_t);
     for (int y = rows.from; y < rows.to; y += 4) {
         // The last rows may be fewer than four: the last of them stands in for the others.
@@ -818,15 +819,13 @@ __attribute__((target("avx2"))) void blurQuadRowsInto(const HeldPixels &in, Pixe
             }
             const int before = std::max(0, radius - want.from);
             const int after = std::max(0, want.to + radius - count);
+            std::uint16_t *pad = line - std::size_t(before) * kQuadLanes;
             for (int i = 0; i < before; ++i) {
                 std::memcpy(pad + std::size_t(i) * kQuadLanes, line, kLaneBytes);
             }
-            std::memcpy(pad + std::size_t(before) * kQuadLanes, line,
-                        std::size_t(have.size()) * kLaneBytes);
-            const std::uint16_t *end = line + std::size_t(have.size() - 1) * kQuadLanes;
-            for (int i = 0; i <= after; ++i) {
-                std::memcpy(pad + std::size_t(before + have.size() + i) * kQuadLanes, end,
-                            kLaneBytes);
+            std::uint16_t *end = line + std::size_t(have.size() - 1) * kQuadLanes;
+            for (int i = 1; i <= after + 1; ++i) {
+                std::memcpy(end + std::size_t(i) * kQuadLanes, end, kLaneBytes);
             }
             const int window = 2 * radius + 1;
             const __m256i multiplier = _mm256_set1_epi16(short((65536 + window - 1) / window));
@@ -1122,6 +1121,91 @@ Taps tapsFor(int from, int count, int factor, int reducedCount)
     return taps;
 }
 
+#if defined(PAVLUNE_QUAD_BOXES)
+// enlargeInto two pixels at a time in eight single-precision lanes: the same products and sums,
+// every value exact.
+__attribute__((target("avx2"))) void enlargeQuadInto(const HeldPixels &small, const QRect &area,
+                                                     const Taps &columns, const Taps &rows,
+                                                     uchar *out, qsizetype outStride)
+{
+    const int fromX = small.held.left();
+    const int width = small.held.width();
+    static PerThread<std::vector<float>> blendedRows;
+    std::vector<float> &blendedFloats = blendedRows.get();
+    blendedFloats.resize(std::size_t(width) * 4);
+    float *blended = blendedFloats.data();
+    const __m256 half = _mm256_set1_ps(32768.0F);
+    const __m256 scale = _mm256_set1_ps(1.0F / 65536);
+    for (int y = 0; y < area.height(); ++y) {
+        const uchar *top = small.at(fromX, rows.first[std::size_t(y)]);
+        const uchar *bottom = small.at(fromX, rows.second[std::size_t(y)]);
+        const float down = float(rows.weight[std::size_t(y)]);
+        const __m256 downs = _mm256_set1_ps(down);
+        const __m256 ups = _mm256_set1_ps(256 - down);
+        int x = 0;
+        for (; x + 2 <= width; x += 2) {
+            const std::size_t at = std::size_t(x) * 4;
+            const __m256 upper = _mm256_cvtepi32_ps(
+                _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(top + at))));
+            const __m256 lower = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i *>(bottom + at))));
+            _mm256_storeu_ps(blended + at,
+                             _mm256_add_ps(_mm256_mul_ps(upper, ups), _mm256_mul_ps(lower, downs)));
+        }
+        if (x < width) {
+            const std::size_t at = std::size_t(x) * 4;
+            const __m128 upper = _mm_cvtepi32_ps(_mm_cvtepu8_epi32(pixelWord(top + at)));
+            const __m128 lower = _mm_cvtepi32_ps(_mm_cvtepu8_epi32(pixelWord(bottom + at)));
+            _mm_storeu_ps(blended + at,
+                          _mm_add_ps(_mm_mul_ps(upper, _mm256_castps256_ps128(ups)),
+                                     _mm_mul_ps(lower, _mm256_castps256_ps128(downs))));
+        }
+        uchar *line = out + qsizetype(y) * outStride;
+        int column = 0;
+        for (; column + 2 <= area.width(); column += 2) {
+            const std::size_t first = std::size_t(column);
+            const std::size_t second = first + 1;
+            const float *left0 = blended + std::size_t(columns.first[first] - fromX) * 4;
+            const float *left1 = blended + std::size_t(columns.first[second] - fromX) * 4;
+            const float *right0 = blended + std::size_t(columns.second[first] - fromX) * 4;
+            const float *right1 = blended + std::size_t(columns.second[second] - fromX) * 4;
+            const __m256 left = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(left0)),
+                                                     _mm_loadu_ps(left1), 1);
+            const __m256 right = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(right0)),
+                                                      _mm_loadu_ps(right1), 1);
+            const float across0 = float(columns.weight[first]);
+            const float across1 = float(columns.weight[second]);
+            const __m256 acrosses = _mm256_set_ps(across1, across1, across1, across1, across0,
+                                                  across0, across0, across0);
+            const __m256 rests = _mm256_sub_ps(_mm256_set1_ps(256), acrosses);
+            const __m256 sum = _mm256_add_ps(
+                _mm256_add_ps(_mm256_mul_ps(left, rests), _mm256_mul_ps(right, acrosses)), half);
+            const __m256i whole = _mm256_cvttps_epi32(_mm256_mul_ps(sum, scale));
+            const __m128i shorts =
+                _mm_packs_epi32(_mm256_castsi256_si128(whole), _mm256_extracti128_si256(whole, 1));
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(line + first * 4),
+                             _mm_packus_epi16(shorts, shorts));
+        }
+        if (column < area.width()) {
+            const std::size_t first = std::size_t(column);
+            const __m128 left =
+                _mm_loadu_ps(blended + std::size_t(columns.first[first] - fromX) * 4);
+            const __m128 right =
+                _mm_loadu_ps(blended + std::size_t(columns.second[first] - fromX) * 4);
+            const __m128 across = _mm_set1_ps(float(columns.weight[first]));
+            const __m128 sum =
+                _mm_add_ps(_mm_add_ps(_mm_mul_ps(left, _mm_sub_ps(_mm_set1_ps(256), across)),
+                                      _mm_mul_ps(right, across)),
+                           _mm256_castps256_ps128(half));
+            const __m128i whole = _mm_cvttps_epi32(_mm_mul_ps(sum, _mm256_castps256_ps128(scale)));
+            const __m128i shorts = _mm_packs_epi32(whole, whole);
+            const int word = _mm_cvtsi128_si32(_mm_packus_epi16(shorts, shorts));
+            std::memcpy(line + first * 4, &word, 4);
+        }
+    }
+}
+#endif
+
 // The pixels of `area` (in the whole image's pixels) of the image `small` is a reduction of,
 // linearly filtered between the reduced pixels' centres, into the rows of `out` (`outStride`
 // bytes apart); `small` holds those the filter reads.
@@ -1130,6 +1214,12 @@ void enlargeInto(const HeldPixels &small, const QRect &area, int factorX, int fa
 {
     const Taps columns = tapsFor(area.x(), area.width(), factorX, small.full.width());
     const Taps rows = tapsFor(area.y(), area.height(), factorY, small.full.height());
+#if defined(PAVLUNE_QUAD_BOXES)
+    if (hasQuadLanes()) {
+        enlargeQuadInto(small, area, columns, rows, out, outStride);
+        return;
+    }
+#endif
     const int fromX = small.held.left();
     const int width = small.held.width();
     // A reduced row filtered vertically, in 256ths. In single precision, as SSE2 multiplies no
