@@ -15,4 +15,11 @@ struct TextDifference
 /// The difference of `before` and `after`, compared a block at a time where they agree.
 TextDifference textDifference(QStringView before, QStringView after);
 
+/// Whether two texts are equal; a text compared with a copy of itself (the same characters in
+/// memory) is told at once, without reading the characters.
+inline bool sameText(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && (a.data() == b.data() || a == b);
+}
+
 } // namespace pavlune

@@ -119,9 +119,12 @@ void TallWalk::visitTallBlockArgumentList(const ArgumentList &node, int blockInd
     const auto arguments = node.arguments();
     token(node.leftParenthesis());
     // Splitting before a long collection after `=` or `:` costs more than moving the value
-    // below the operator.
+    // below the operator; in a chain's one call on a variable, more than splitting before
+    // the call.
     auto *rule = m_arena.rule<SplitContainingRule>(
-        m_huggedValueArguments == &node ? cost::AssignBlock + 1 : cost::Normal);
+        m_huggedValueArguments == &node            ? cost::AssignBlock + 1
+        : loneCallHugsCollection(node, blockIndex) ? cost::Normal + 2
+                                                   : cost::Normal);
     builder->startRule(rule);
     builder->nestExpression(indent::Block, true);
     Chunk *commaChunk = nullptr;
@@ -1058,6 +1061,28 @@ bool TallWalk::hugsLongCollection(const Expression *value, bool callsAreBlocks) 
     }
     const Expression *collection = huggedCollectionArgument(value);
     return collection && collectionOutgrowsThePage(collection);
+}
+
+bool TallWalk::loneCallHugsCollection(const ArgumentList &node, int blockIndex) const
+{
+    const auto arguments = node.arguments();
+    if (!versionAtLeast(3, 8) || blockIndex < 1 || blockIndex + 1 != int(arguments.size()) ||
+        (!isa<ListLiteral>(arguments[blockIndex]) &&
+         !isa<SetOrMapLiteral>(arguments[blockIndex]))) {
+        return false;
+    }
+    const auto *call = dyn_cast<MethodInvocation>(node.parent());
+    if (!call || !call->target() || !isa<SimpleIdentifier>(call->target())) {
+        return false;
+    }
+    // The call ends the chain: no selector, index or cascade follows it.
+    const Node *parent = call->parent();
+    if (parent && (isa<PropertyAccess>(parent) || isa<MethodInvocation>(parent) ||
+                   isa<IndexExpression>(parent) || isa<PostfixExpression>(parent) ||
+                   isa<FunctionExpressionInvocation>(parent) || isa<CascadeExpression>(parent))) {
+        return false;
+    }
+    return collectionOutgrowsThePage(arguments[blockIndex]);
 }
 
 bool TallWalk::collectionOutgrowsThePage(const Expression *collection) const
@@ -2572,6 +2597,36 @@ bool TallWalk::caseBodySplitsApart(const Expression *body) const
     return canBlockSplit(body) ||
            (versionAtLeast(3, 8) && thrown && canBlockSplit(thrown->expression())) ||
            (versionAtLeast(3, 8) && isChainOnBlock(body));
+}
+
+void TallWalk::binaryOperandEnded(const Node *node)
+{
+    // A line comment after a binary operand of another binary expression, before the outer
+    // operator, ends a line inside the operand, which splits at its own operator; the outer
+    // operator starts the next line with the operand's right side:
+    //
+    //     bytes[0] ==
+    //         0x52 // R
+    //         &&
+    if (!isa<BinaryExpression>(node)) {
+        return;
+    }
+    const Token *next = nextToken(node->endToken());
+    const BinaryExpression *outer = nullptr;
+    for (const Node *parent = node->parent(); parent && isa<BinaryExpression>(parent);
+         parent = parent->parent()) {
+        if (cast<BinaryExpression>(parent)->operator_() == next) {
+            outer = cast<BinaryExpression>(parent);
+            break;
+        }
+    }
+    if (!outer || !hasHangingLineComment(next) || m_suppressed.count(next)) {
+        return;
+    }
+    builder->rule()->harden();
+    writePrecedingCommentsAndNewlines(next);
+    m_suppressed.insert(next);
+    builder->write(u"");
 }
 
 Rule *TallWalk::caseRule(const Expression *body, bool bodyApart, bool orBranches)

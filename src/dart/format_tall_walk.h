@@ -136,6 +136,7 @@ public:
     bool caseBodySplitsApart(const Expression *body) const override;
     Rule *caseRule(const Expression *body, bool bodyApart, bool orBranches) override;
     void afterOrBranches(const Token *lastBranch) override;
+    void binaryOperandEnded(const Node *node) override;
     bool unguardedPatternNests() const override { return false; }
     /// The lines that comments force inside the parentheses do not indent.
     bool conditionNests() const override { return false; }
@@ -379,6 +380,15 @@ private:
     const Expression *huggedCollectionArgument(const Expression *value) const;
     static const ArgumentList *callArguments(const Expression *value);
     bool collectionOutgrowsThePage(const Expression *collection) const;
+    /// Whether the arguments are those of a chain's one call on a variable, whose last one,
+    /// its block argument after others, is a collection too long for any line: the chain
+    /// rather splits before the call, the collection staying beside `(` (from 3.8):
+    ///
+    ///     final Map<String, dynamic>? reply = await _channel
+    ///         .invokeMapMethod<String, dynamic>('create', <String, dynamic>{
+    ///           'cameraName': cameraDescription.name,
+    ///         });
+    bool loneCallHugsCollection(const ArgumentList &node, int blockIndex) const;
     bool hugsLongCollection(const Expression *value, bool callsAreBlocks) const;
 
     /// The tall style's chain with properties after its target: unsplit; the properties on the

@@ -248,6 +248,7 @@ void FormatWalker::visitBinary(const Node *node, Precedence precedence, bool nes
         std::exchange(m_blocksMarkNesting, m_blocksMarkNesting || builder->splitsPrevented());
     traverse(node);
     m_blocksMarkNesting = blocksMarkedNesting;
+    binaryOperandEnded(node);
     builder->endBlockArgumentNesting();
     if (nest) {
         builder->unnest();

@@ -517,6 +517,9 @@ public:
     /// After the operands of a case's `||` pattern but the last.
     virtual void afterOrBranches(const Token *lastBranch) = 0;
 
+    /// At the end of a binary expression's operands, inside its nesting and rule.
+    virtual void binaryOperandEnded(const Node *node) { (void)node; }
+
     /// Whether the last operand of a case's pattern without a guard indents its own splits
     /// like the body after `=>` (short style), rather than from the case's start.
     virtual bool unguardedPatternNests() const = 0;

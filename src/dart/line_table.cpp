@@ -17,34 +17,39 @@ LineTable::LineTable(QStringView text)
     qsizetype i = 0;
     while (i < size) {
 #if defined(__SSE2__)
-        // Most of a text has no line break: step over eight code units at a time.
+        // Eight code units at a time: the line feeds of a block are taken from its mask, and a
+        // block with a carriage return goes on one unit at a time below.
         const __m128i newline = _mm_set1_epi16('\n');
         const __m128i carriageReturn = _mm_set1_epi16('\r');
         while (i + 8 <= size) {
             const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(begin + i));
-            const __m128i hits = _mm_or_si128(_mm_cmpeq_epi16(chunk, newline),
-                                              _mm_cmpeq_epi16(chunk, carriageReturn));
-            const int mask = _mm_movemask_epi8(hits);
-            if (mask != 0) {
-                i += std::countr_zero(static_cast<unsigned>(mask)) / 2;
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, carriageReturn)) != 0) {
                 break;
+            }
+            // Two mask bits a code unit: one of each pair is kept.
+            auto feeds =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(chunk, newline))) & 0x5555U;
+            while (feeds != 0) {
+                m_starts.push_back(static_cast<std::int32_t>(i + std::countr_zero(feeds) / 2 + 1));
+                feeds &= feeds - 1;
             }
             i += 8;
         }
-        if (i >= size) {
-            break;
-        }
+        const qsizetype blockEnd = std::min(size, i + 8);
+#else
+        const qsizetype blockEnd = size;
 #endif
-        const char16_t c = begin[i];
-        if (c == u'\n') {
-            m_starts.push_back(static_cast<std::int32_t>(i + 1));
-        } else if (c == u'\r') {
-            if (i + 1 < size && begin[i + 1] == u'\n') {
-                ++i;
+        for (; i < blockEnd; ++i) {
+            const char16_t c = begin[i];
+            if (c == u'\n') {
+                m_starts.push_back(static_cast<std::int32_t>(i + 1));
+            } else if (c == u'\r') {
+                if (i + 1 < size && begin[i + 1] == u'\n') {
+                    ++i;
+                }
+                m_starts.push_back(static_cast<std::int32_t>(i + 1));
             }
-            m_starts.push_back(static_cast<std::int32_t>(i + 1));
         }
-        ++i;
     }
 }
 

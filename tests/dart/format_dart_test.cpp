@@ -273,6 +273,13 @@ INSTANTIATE_TEST_SUITE_P(
              "!jsonKeyAnnotation(element).read('defaultValue').isNull;\n  }\n}\n",
              "// @dart=3.9\nvoid f() {\n  if (isFrom) {\n    final hasDefaultValue = "
              "!jsonKeyAnnotation(\n      element,\n    ).read('defaultValue').isNull;\n  }\n}\n"},
+        // A line comment after a binary operand of another binary expression splits the
+        // operand at its own operator, the outer operator lining up with its right side.
+        Case{"tallCommentAfterBinaryOperandSplitsIt",
+             "// @dart=3.10\nbool matches(List<int> bytes) {\n  return bytes.length > 28 &&\n      "
+             "bytes[0] == 0x52 // R\n      &&\n      bytes[11] == 0x50; // P\n}\n",
+             "// @dart=3.10\nbool matches(List<int> bytes) {\n  return bytes.length > 28 &&\n      "
+             "bytes[0] ==\n          0x52 // R\n          &&\n      bytes[11] == 0x50; // P\n}\n"},
         // A lone call whose arguments hold a multi-line string splits its arguments rather than
         // its target.
         Case{"tallLoneCallWithMultilineStringSplitsArgumentsNotTarget",
@@ -308,6 +315,17 @@ INSTANTIATE_TEST_SUITE_P(
              "// @dart=3.11\nvoid f(Stream<String> stream, String expected) {\n  expect(\n    (() "
              "async {\n      var lines = await stream.toList();\n      expect(lines.join('\\n'), "
              "equals(expected));\n    })(),\n    completes,\n  );\n}\n"},
+        // From 3.8 a chain's one call on a variable whose last argument is a collection too
+        // long for any line splits before the call, the collection beside `(`, rather than
+        // splitting every argument.
+        Case{"tallLoneChainCallKeepsLongCollectionBesideParenthesis",
+             "// @dart=3.12\nvoid f() {\n  fakeVideoPlayerPlatform.setVideoTracksForPlayer(cont"
+             "roller.playerId, <VideoTrack>[VideoTrack(id: '0_0', label: '1080p', bitrate: 5000"
+             "000), VideoTrack(id: '0_1', label: '720p', bitrate: 2500000)]);\n}\n",
+             "// @dart=3.12\nvoid f() {\n  fakeVideoPlayerPlatform\n      .setVideoTracksForPla"
+             "yer(controller.playerId, <VideoTrack>[\n        VideoTrack(id: '0_0', label: '1080"
+             "p', bitrate: 5000000),\n        VideoTrack(id: '0_1', label: '720p', bitrate: 2500"
+             "000),\n      ]);\n}\n"},
         // A function literal in parentheses whose `=>` body is a call splits inside on the
         // line of the `=` before it (from 3.8).
         Case{"tallParenthesizedArrowCallSplitsOnAssignmentLine",

@@ -2,6 +2,7 @@
 
 #include "base/fault_report.h"
 #include "base/refusal.h"
+#include "base/text_difference.h"
 #include "core/actions/widget_events.h"
 #include "core/app_state/app_state_file.h"
 #include "core/app_state/app_state_wiring.h"
@@ -201,7 +202,7 @@ bool EditorController::apply(const QString &label, const Operation &operation,
         return false;
     }
     std::shared_ptr<const ParsedFile> parse = *heldParse;
-    if (parse->source != *text) {
+    if (!sameText(parse->source, *text)) {
         parse = parseDartFile(path, *text, state->widgetNames);
     }
     if (!parse->problems.empty()) {
@@ -322,7 +323,7 @@ void EditorController::setTexts(const FileTexts &texts, const std::optional<QStr
             const auto given = std::find_if(
                 parses.cbegin(), parses.cend(),
                 [&filePath = path, &fileText = text](const auto &handed) {
-                    return handed && handed->path == filePath && handed->source == fileText;
+                    return handed && handed->path == filePath && sameText(handed->source, fileText);
                 });
             if (given != parses.cend()) {
                 parse = *given;

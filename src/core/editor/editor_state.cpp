@@ -1,6 +1,7 @@
 #include "core/editor/editor_state.h"
 
 #include "base/per_thread.h"
+#include "base/text_difference.h"
 #include "core/editor/class_map.h"
 #include "core/editor/deleted_marker.h"
 #include "platform/path_rules.h"
@@ -95,9 +96,10 @@ struct ClassIndex
         /// The addresses of its classes, to find the pointers that point into it.
         std::uintptr_t first = 0;
         std::uintptr_t end = 0;
-        /// Its classes' names, and which are pages, in declaration order.
-        std::vector<QString> names;
-        std::vector<bool> isPage;
+        /// Its classes' names, and which are pages, in declaration order: shared with the read
+        /// of an earlier parse of the same classes.
+        std::shared_ptr<const std::vector<QString>> names;
+        std::shared_ptr<const std::vector<bool>> isPage;
 
         bool isSameParse(const ParsedFile *file) const
         {
@@ -111,6 +113,9 @@ struct ClassIndex
     /// The parses read, in the order of the set of parses, and their paths.
     std::vector<std::shared_ptr<const File>> files;
     QStringList paths;
+    /// Per file, which of its classes `classes` holds (a later class of a name takes the place
+    /// of an earlier one).
+    std::vector<std::shared_ptr<const std::vector<bool>>> inMap;
 
     /// The index of `parsed`, taking over from `before` (the index of an earlier set) what
     /// did not change.
@@ -120,10 +125,12 @@ struct ClassIndex
         paths = parsed.keys();
         for (const auto &[path, file] : parsed) {
             const size_t at = files.size();
-            if (before && at < before->files.size() && before->files[at]->isSameParse(file.get())) {
+            const File *earlier =
+                before && at < before->files.size() ? before->files[at].get() : nullptr;
+            if (earlier && earlier->isSameParse(file.get())) {
                 files.push_back(before->files[at]);
             } else {
-                files.push_back(read(file));
+                files.push_back(read(file, earlier));
             }
         }
         if (!before || !takeOver(parsed, *before)) {
@@ -147,20 +154,51 @@ struct ClassIndex
     }
 
 private:
-    static std::shared_ptr<const File> read(const std::shared_ptr<const ParsedFile> &file)
+    /// What `file` holds. An edit's parse keeps the classes of the parse before it (`earlier`,
+    /// read at the same place of the set): its names and page flags are then shared, not
+    /// copied.
+    static std::shared_ptr<const File> read(const std::shared_ptr<const ParsedFile> &file,
+                                            const File *earlier)
     {
         auto result = std::make_shared<File>(File{.parse = file.get(), .held = file});
         if (!file || file->classes.empty()) {
+            result->names = std::make_shared<const std::vector<QString>>();
+            result->isPage = std::make_shared<const std::vector<bool>>();
             return result;
         }
-        result->first = reinterpret_cast<std::uintptr_t>(file->classes.data());
-        result->end = reinterpret_cast<std::uintptr_t>(file->classes.data() + file->classes.size());
-        result->names.reserve(file->classes.size());
-        result->isPage.reserve(file->classes.size());
-        for (const WidgetClassInfo &info : file->classes) {
-            result->names.push_back(info.name);
-            result->isPage.push_back(info.isPage());
+        const std::vector<WidgetClassInfo> &classes = file->classes;
+        result->first = reinterpret_cast<std::uintptr_t>(classes.data());
+        result->end = reinterpret_cast<std::uintptr_t>(classes.data() + classes.size());
+        std::vector<bool> isPage;
+        isPage.reserve(classes.size());
+        for (const WidgetClassInfo &info : classes) {
+            isPage.push_back(info.isPage());
         }
+        const auto sameNames = [&classes](const std::vector<QString> &names) {
+            if (names.size() != classes.size()) {
+                return false;
+            }
+            for (size_t i = 0; i < names.size(); ++i) {
+                if (!sameText(names[i], classes[i].name)) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        if (earlier && earlier->names && sameNames(*earlier->names)) {
+            result->names = earlier->names;
+            result->isPage = *earlier->isPage == isPage
+                                 ? earlier->isPage
+                                 : std::make_shared<const std::vector<bool>>(std::move(isPage));
+            return result;
+        }
+        std::vector<QString> names;
+        names.reserve(classes.size());
+        for (const WidgetClassInfo &info : classes) {
+            names.push_back(info.name);
+        }
+        result->names = std::make_shared<const std::vector<QString>>(std::move(names));
+        result->isPage = std::make_shared<const std::vector<bool>>(std::move(isPage));
         return result;
     }
 
@@ -173,10 +211,21 @@ private:
             if (file) {
                 for (size_t i = 0; i < file->classes.size(); ++i) {
                     classes.insert(file->classes[i].name, &file->classes[i]);
-                    pageFlags.insert(&file->classes[i], (*read)->isPage[i]);
+                    pageFlags.insert(&file->classes[i], (*(*read)->isPage)[i]);
                 }
             }
             ++read;
+        }
+        inMap.clear();
+        for (const auto &[path, file] : parsed) {
+            std::vector<bool> held;
+            if (file) {
+                held.reserve(file->classes.size());
+                for (const WidgetClassInfo &info : file->classes) {
+                    held.push_back(*classes.find(info.name) == &info);
+                }
+            }
+            inMap.push_back(std::make_shared<const std::vector<bool>>(std::move(held)));
         }
         // The classes of a file are neighbours: the file's kind is read once per run of them.
         const QChar *kindOf = nullptr;
@@ -214,17 +263,20 @@ private:
             std::uintptr_t end;
             const WidgetClassInfo *now;
             const File *file;
+            const std::vector<bool> *inMap;
         };
         std::vector<Moved> moved;
         auto old = before.files.cbegin();
         auto now = files.cbegin();
         for (const auto &[path, file] : parsed) {
             if (*now != *old) {
-                if ((*now)->names != (*old)->names || (*now)->isPage != (*old)->isPage) {
+                // Read from the parse before, the same classes share its names.
+                if ((*now)->names != (*old)->names || *(*now)->isPage != *(*old)->isPage) {
                     return false;
                 }
-                if (!(*now)->names.empty()) {
-                    moved.push_back({(*old)->first, (*old)->end, file->classes.data(), old->get()});
+                if (!(*now)->names->empty()) {
+                    moved.push_back({(*old)->first, (*old)->end, file->classes.data(), old->get(),
+                                     before.inMap[size_t(old - before.files.cbegin())].get()});
                 }
             }
             ++old;
@@ -239,18 +291,18 @@ private:
             }
             return info;
         };
-        // Only a changed parse's classes can point into it: each is looked up by its name
-        // rather than every class of the project checked.
+        // Only a changed parse's classes can point into it: those the map holds are put in
+        // place by name rather than every class of the project checked.
         classes = before.classes;
         for (const Moved &range : moved) {
-            for (size_t i = 0; i < range.file->names.size(); ++i) {
-                const WidgetClassInfo *const *held = classes.find(range.file->names[i]);
-                if (held != nullptr && reinterpret_cast<std::uintptr_t>(*held) ==
-                                           range.first + i * sizeof(WidgetClassInfo)) {
-                    classes.insert(range.file->names[i], range.now + i);
+            const std::vector<QString> &names = *range.file->names;
+            for (size_t i = 0; i < names.size(); ++i) {
+                if ((*range.inMap)[i]) {
+                    classes.insert(names[i], range.now + i);
                 }
             }
         }
+        inMap = before.inMap;
         pages = before.pages;
         components = before.components;
         for (auto *list : {&pages, &components}) {

@@ -1,5 +1,6 @@
 #include "core/edits/edit_context.h"
 
+#include "base/text_difference.h"
 #include "core/edits/const_repair.h"
 #include "core/edits/edit_exception.h"
 #include "core/model/tesk_expr.h"
@@ -176,7 +177,7 @@ QString EditContext::finish(const std::vector<SourceEdit> &edits) const
 
 QString EditContext::withAppState(const QString &text) const
 {
-    if (!m_appState || text == m_source) {
+    if (!m_appState || sameText(text, m_source)) {
         return text;
     }
     return wireAppStateUse(text, *m_appState);

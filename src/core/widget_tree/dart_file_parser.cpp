@@ -341,7 +341,7 @@ std::shared_ptr<const ParsedFile> spliced(const ParsedFile &previous, const QStr
                                           const QSet<QString> &widgetNames)
 {
     const QString &old = previous.source;
-    if (!previous.problems.empty() || old == source) {
+    if (!previous.problems.empty() || sameText(old, source)) {
         return nullptr;
     }
     const auto [head, tail] = textDifference(old, source);

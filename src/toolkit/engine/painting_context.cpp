@@ -1122,85 +1122,106 @@ Taps tapsFor(int from, int count, int factor, int reducedCount)
 }
 
 #if defined(PAVLUNE_QUAD_BOXES)
-// enlargeInto two pixels at a time in eight single-precision lanes: the same products and sums,
-// every value exact.
+// enlargeInto in eight single-precision lanes, along the rows first: the reduced rows it reads
+// filtered across (two pixels at a time), then each row of `area` filtered down from two of
+// those (four pixels at a time). Every product of the two filters' weights with a pixel and
+// every sum stays a whole number below 2^24, so the order leaves every value the same.
 __attribute__((target("avx2"))) void enlargeQuadInto(const HeldPixels &small, const QRect &area,
                                                      const Taps &columns, const Taps &rows,
                                                      uchar *out, qsizetype outStride)
 {
     const int fromX = small.held.left();
-    const int width = small.held.width();
-    static PerThread<std::vector<float>> blendedRows;
-    std::vector<float> &blendedFloats = blendedRows.get();
-    blendedFloats.resize(std::size_t(width) * 4);
-    float *blended = blendedFloats.data();
+    const int width = area.width();
+    const int firstRow = rows.first.front();
+    const int rowCount = rows.second.back() - firstRow + 1;
+    const std::size_t rowFloats = std::size_t(width) * 4;
+    static PerThread<std::array<std::vector<float>, 2>> buffers;
+    std::vector<float> &pixels = buffers.get()[0];
+    std::vector<float> &across = buffers.get()[1];
+    pixels.resize(std::size_t(small.held.width()) * 4);
+    across.resize(rowFloats * std::size_t(rowCount));
+    float *reducedRow = pixels.data();
+    for (int r = 0; r < rowCount; ++r) {
+        const uchar *source = small.at(fromX, firstRow + r);
+        int x = 0;
+        for (; x + 2 <= small.held.width(); x += 2) {
+            _mm256_storeu_ps(reducedRow + std::size_t(x) * 4,
+                             _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(_mm_loadl_epi64(
+                                 reinterpret_cast<const __m128i *>(source + std::size_t(x) * 4)))));
+        }
+        if (x < small.held.width()) {
+            _mm_storeu_ps(
+                reducedRow + std::size_t(x) * 4,
+                _mm_cvtepi32_ps(_mm_cvtepu8_epi32(pixelWord(source + std::size_t(x) * 4))));
+        }
+        float *filtered = across.data() + rowFloats * std::size_t(r);
+        int column = 0;
+        for (; column + 2 <= width; column += 2) {
+            const std::size_t one = std::size_t(column);
+            const std::size_t two = one + 1;
+            const __m256 left = _mm256_insertf128_ps(
+                _mm256_castps128_ps256(
+                    _mm_loadu_ps(reducedRow + std::size_t(columns.first[one] - fromX) * 4)),
+                _mm_loadu_ps(reducedRow + std::size_t(columns.first[two] - fromX) * 4), 1);
+            const __m256 right = _mm256_insertf128_ps(
+                _mm256_castps128_ps256(
+                    _mm_loadu_ps(reducedRow + std::size_t(columns.second[one] - fromX) * 4)),
+                _mm_loadu_ps(reducedRow + std::size_t(columns.second[two] - fromX) * 4), 1);
+            const float weightOne = float(columns.weight[one]);
+            const float weightTwo = float(columns.weight[two]);
+            const __m256 weights = _mm256_set_ps(weightTwo, weightTwo, weightTwo, weightTwo,
+                                                 weightOne, weightOne, weightOne, weightOne);
+            _mm256_storeu_ps(
+                filtered + one * 4,
+                _mm256_add_ps(_mm256_mul_ps(left, _mm256_sub_ps(_mm256_set1_ps(256), weights)),
+                              _mm256_mul_ps(right, weights)));
+        }
+        if (column < width) {
+            const std::size_t one = std::size_t(column);
+            const __m128 left =
+                _mm_loadu_ps(reducedRow + std::size_t(columns.first[one] - fromX) * 4);
+            const __m128 right =
+                _mm_loadu_ps(reducedRow + std::size_t(columns.second[one] - fromX) * 4);
+            const __m128 weights = _mm_set1_ps(float(columns.weight[one]));
+            _mm_storeu_ps(filtered + one * 4,
+                          _mm_add_ps(_mm_mul_ps(left, _mm_sub_ps(_mm_set1_ps(256), weights)),
+                                     _mm_mul_ps(right, weights)));
+        }
+    }
     const __m256 half = _mm256_set1_ps(32768.0F);
     const __m256 scale = _mm256_set1_ps(1.0F / 65536);
     for (int y = 0; y < area.height(); ++y) {
-        const uchar *top = small.at(fromX, rows.first[std::size_t(y)]);
-        const uchar *bottom = small.at(fromX, rows.second[std::size_t(y)]);
+        const float *top =
+            across.data() + rowFloats * std::size_t(rows.first[std::size_t(y)] - firstRow);
+        const float *bottom =
+            across.data() + rowFloats * std::size_t(rows.second[std::size_t(y)] - firstRow);
         const float down = float(rows.weight[std::size_t(y)]);
         const __m256 downs = _mm256_set1_ps(down);
         const __m256 ups = _mm256_set1_ps(256 - down);
+        uchar *line = out + qsizetype(y) * outStride;
         int x = 0;
         for (; x + 2 <= width; x += 2) {
             const std::size_t at = std::size_t(x) * 4;
-            const __m256 upper = _mm256_cvtepi32_ps(
-                _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(top + at))));
-            const __m256 lower = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(
-                _mm_loadl_epi64(reinterpret_cast<const __m128i *>(bottom + at))));
-            _mm256_storeu_ps(blended + at,
-                             _mm256_add_ps(_mm256_mul_ps(upper, ups), _mm256_mul_ps(lower, downs)));
-        }
-        if (x < width) {
-            const std::size_t at = std::size_t(x) * 4;
-            const __m128 upper = _mm_cvtepi32_ps(_mm_cvtepu8_epi32(pixelWord(top + at)));
-            const __m128 lower = _mm_cvtepi32_ps(_mm_cvtepu8_epi32(pixelWord(bottom + at)));
-            _mm_storeu_ps(blended + at,
-                          _mm_add_ps(_mm_mul_ps(upper, _mm256_castps256_ps128(ups)),
-                                     _mm_mul_ps(lower, _mm256_castps256_ps128(downs))));
-        }
-        uchar *line = out + qsizetype(y) * outStride;
-        int column = 0;
-        for (; column + 2 <= area.width(); column += 2) {
-            const std::size_t first = std::size_t(column);
-            const std::size_t second = first + 1;
-            const float *left0 = blended + std::size_t(columns.first[first] - fromX) * 4;
-            const float *left1 = blended + std::size_t(columns.first[second] - fromX) * 4;
-            const float *right0 = blended + std::size_t(columns.second[first] - fromX) * 4;
-            const float *right1 = blended + std::size_t(columns.second[second] - fromX) * 4;
-            const __m256 left = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(left0)),
-                                                     _mm_loadu_ps(left1), 1);
-            const __m256 right = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(right0)),
-                                                      _mm_loadu_ps(right1), 1);
-            const float across0 = float(columns.weight[first]);
-            const float across1 = float(columns.weight[second]);
-            const __m256 acrosses = _mm256_set_ps(across1, across1, across1, across1, across0,
-                                                  across0, across0, across0);
-            const __m256 rests = _mm256_sub_ps(_mm256_set1_ps(256), acrosses);
-            const __m256 sum = _mm256_add_ps(
-                _mm256_add_ps(_mm256_mul_ps(left, rests), _mm256_mul_ps(right, acrosses)), half);
+            const __m256 sum =
+                _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_loadu_ps(top + at), ups),
+                                            _mm256_mul_ps(_mm256_loadu_ps(bottom + at), downs)),
+                              half);
             const __m256i whole = _mm256_cvttps_epi32(_mm256_mul_ps(sum, scale));
             const __m128i shorts =
                 _mm_packs_epi32(_mm256_castsi256_si128(whole), _mm256_extracti128_si256(whole, 1));
-            _mm_storel_epi64(reinterpret_cast<__m128i *>(line + first * 4),
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(line + at),
                              _mm_packus_epi16(shorts, shorts));
         }
-        if (column < area.width()) {
-            const std::size_t first = std::size_t(column);
-            const __m128 left =
-                _mm_loadu_ps(blended + std::size_t(columns.first[first] - fromX) * 4);
-            const __m128 right =
-                _mm_loadu_ps(blended + std::size_t(columns.second[first] - fromX) * 4);
-            const __m128 across = _mm_set1_ps(float(columns.weight[first]));
-            const __m128 sum =
-                _mm_add_ps(_mm_add_ps(_mm_mul_ps(left, _mm_sub_ps(_mm_set1_ps(256), across)),
-                                      _mm_mul_ps(right, across)),
-                           _mm256_castps256_ps128(half));
+        if (x < width) {
+            const std::size_t at = std::size_t(x) * 4;
+            const __m128 sum = _mm_add_ps(
+                _mm_add_ps(_mm_mul_ps(_mm_loadu_ps(top + at), _mm256_castps256_ps128(ups)),
+                           _mm_mul_ps(_mm_loadu_ps(bottom + at), _mm256_castps256_ps128(downs))),
+                _mm256_castps256_ps128(half));
             const __m128i whole = _mm_cvttps_epi32(_mm_mul_ps(sum, _mm256_castps256_ps128(scale)));
             const __m128i shorts = _mm_packs_epi32(whole, whole);
             const int word = _mm_cvtsi128_si32(_mm_packus_epi16(shorts, shorts));
-            std::memcpy(line + first * 4, &word, 4);
+            std::memcpy(line + at, &word, 4);
         }
     }
 }
