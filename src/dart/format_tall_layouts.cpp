@@ -2400,6 +2400,34 @@ void TallWalk::chainWritten(const CallChain &chain)
             }
         }
     }
+    // From 3.8 a chain's target in parentheses holding a chain of its own splits, with the
+    // chain after it whole, only like a block: a split in the inner chain splits the outer
+    // one too:
+    //
+    //     (await process.stdoutStream().map((line) => line.trimRight()).join('\n'))
+    //         .trim();
+    Rule *outerRule =
+        chain.tallPropertyRule ? static_cast<Rule *>(chain.tallPropertyRule) : chain.rule;
+    const auto *parenthesized = dyn_cast<ParenthesizedExpression>(chain.target);
+    const Expression *inner = parenthesized ? parenthesized->expression() : nullptr;
+    if (const auto *await = inner ? dyn_cast<AwaitExpression>(inner) : nullptr) {
+        inner = await->expression();
+    }
+    if (versionAtLeast(3, 8) && outerRule && inner && isCallChain(inner)) {
+        const auto &chunks = builder->chunks();
+        // Only the splits after the `(` count, not the one before the target.
+        for (std::size_t i = chain.targetBegin; i < chain.targetEnd && i < chunks.size(); ++i) {
+            if (chunks[i]->isBlock || chunks[i]->rule == outerRule ||
+                (i == chain.targetBegin && chunks[i]->text.startsWith(u'('))) {
+                continue;
+            }
+            if (chunks[i]->rule->isHardened()) {
+                outerRule->harden();
+            } else {
+                chunks[i]->rule->constrainWhenSplit(outerRule);
+            }
+        }
+    }
     if (chain.root == m_caseChain.first) {
         Rule *caseRule = std::exchange(m_caseChain, {}).second;
         for (Rule *rule : {chain.rule, static_cast<Rule *>(chain.tallPropertyRule)}) {

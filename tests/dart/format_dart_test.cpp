@@ -280,6 +280,15 @@ INSTANTIATE_TEST_SUITE_P(
              "bytes[0] == 0x52 // R\n      &&\n      bytes[11] == 0x50; // P\n}\n",
              "// @dart=3.10\nbool matches(List<int> bytes) {\n  return bytes.length > 28 &&\n      "
              "bytes[0] ==\n          0x52 // R\n          &&\n      bytes[11] == 0x50; // P\n}\n"},
+        // A split in a chain inside parentheses that is another chain's target splits the
+        // outer chain too (from 3.8).
+        Case{"tallInnerChainSplitSplitsOuterChain",
+             "// @dart=3.10\nFuture f(TestRunner testRunner) async {\n  final output = (await "
+             "process.stdoutStream().map((line) => line.trimRight()).join('\\n')).trim();\n}\n",
+             "// @dart=3.10\nFuture f(TestRunner testRunner) async {\n  final output =\n      "
+             "(await "
+             "process.stdoutStream().map((line) => line.trimRight()).join('\\n'))\n          "
+             ".trim();\n}\n"},
         // A lone call whose arguments hold a multi-line string splits its arguments rather than
         // its target.
         Case{"tallLoneCallWithMultilineStringSplitsArgumentsNotTarget",
