@@ -481,7 +481,13 @@ void TallWalk::forEachIn(const Token *inKeyword, const Expression *iterable)
 bool TallWalk::assertArgumentsSplit(const std::vector<const Node *> &arguments) const
 {
     return std::none_of(arguments.begin(), arguments.end(), [this](const Node *argument) {
-        return blockFormatOf(cast<Expression>(argument)) != BlockFormat::None;
+        // A string in triple quotes that stays on one line is no block.
+        const auto *expression = cast<Expression>(argument);
+        if (isMultilineString(expression) &&
+            startLine(expression->beginToken()) == endLine(expression->endToken())) {
+            return false;
+        }
+        return blockFormatOf(expression) != BlockFormat::None;
     });
 }
 

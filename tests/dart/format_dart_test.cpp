@@ -335,6 +335,15 @@ INSTANTIATE_TEST_SUITE_P(
              "yer(controller.playerId, <VideoTrack>[\n        VideoTrack(id: '0_0', label: '1080"
              "p', bitrate: 5000000),\n        VideoTrack(id: '0_1', label: '720p', bitrate: 2500"
              "000),\n      ]);\n}\n"},
+        // An assert initializer whose message is a string in triple quotes on one line splits
+        // its arguments as any other assert.
+        Case{"tallAssertInitializerOneLineTripleQuotedMessageSplits",
+             "// @dart=3.10\nclass A {\n  A(String? mapId, String? cloudMapId) : assert(mapId "
+             "== null || cloudMapId == null, '''Either mapId or cloudMapId, not both.'''), "
+             "mapId = mapId ?? cloudMapId;\n}\n",
+             "// @dart=3.10\nclass A {\n  A(String? mapId, String? cloudMapId)\n    : assert(\n"
+             "        mapId == null || cloudMapId == null,\n        '''Either mapId or cloudMa"
+             "pId, not both.''',\n      ),\n      mapId = mapId ?? cloudMapId;\n}\n"},
         // A function literal in parentheses whose `=>` body is a call splits inside on the
         // line of the `=` before it (from 3.8).
         Case{"tallParenthesizedArrowCallSplitsOnAssignmentLine",

@@ -29,6 +29,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -1316,6 +1317,8 @@ void shareAmongThreads(int count, const std::function<void(int)> &work)
         const std::function<void(int)> *work = nullptr;
         std::mutex mutex;
         std::condition_variable finished;
+        // What a part threw (memory running out), thrown again here once every part has ended.
+        std::exception_ptr failure;
     };
     auto shared = std::make_shared<Shared>();
     shared->count = count;
@@ -1324,7 +1327,14 @@ void shareAmongThreads(int count, const std::function<void(int)> &work)
     // function returns.
     const auto take = [](Shared &state) {
         for (int index = state.next++; index < state.count; index = state.next++) {
-            (*state.work)(index);
+            try {
+                (*state.work)(index);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(state.mutex);
+                if (!state.failure) {
+                    state.failure = std::current_exception();
+                }
+            }
             if (state.done.fetch_add(1) + 1 == state.count) {
                 const std::lock_guard<std::mutex> lock(state.mutex);
                 state.finished.notify_all();
@@ -1337,6 +1347,9 @@ void shareAmongThreads(int count, const std::function<void(int)> &work)
     take(*shared);
     std::unique_lock<std::mutex> lock(shared->mutex);
     shared->finished.wait(lock, [&] { return shared->done.load() == count; });
+    if (shared->failure) {
+        std::rethrow_exception(shared->failure);
+    }
 }
 
 // The pixels of `area` of the blur backdropBlurInto makes of `source`, into the rows of `out`
