@@ -45,6 +45,22 @@ QString BackupService::resolveSessionDir() const
 
 std::optional<QString> BackupService::backupBeforeWrite(const QString &file)
 {
+    const std::optional<Copy> copy = prepareCopy(file);
+    if (!copy) {
+        return std::nullopt;
+    }
+    try {
+        makeCopy(*copy);
+    } catch (const BackupException &) {
+        finishCopy(*copy, false);
+        throw;
+    }
+    finishCopy(*copy, true);
+    return copy->destination;
+}
+
+std::optional<BackupService::Copy> BackupService::prepareCopy(const QString &file)
+{
     const QString here = QDir::toNativeSeparators(QDir::currentPath());
     const QString source = paths::normalize(paths::absolute(file, here, m_rules), m_rules);
     const QString key = paths::comparisonKey(source, m_rules);
@@ -76,19 +92,31 @@ std::optional<QString> BackupService::backupBeforeWrite(const QString &file)
             throw BackupException(u"Não foi possível criar a pasta de backup %1."_s.arg(
                 QDir::toNativeSeparators(paths::dirname(destination, m_rules))));
         }
-        if (QFileInfo::exists(destination)) {
-            QFile::remove(destination);
-        }
-        QFile input(source);
-        if (!input.copy(destination)) {
-            throw BackupException(u"Não foi possível copiar %1 para o backup: %2"_s.arg(
-                QDir::toNativeSeparators(file), input.errorString()));
-        }
-        prune();
-        return destination;
+        return Copy{.file = file, .source = source, .destination = destination, .key = key};
     } catch (const BackupException &) {
         m_backedUp.remove(key);
         throw;
+    }
+}
+
+void BackupService::makeCopy(const Copy &copy)
+{
+    if (QFileInfo::exists(copy.destination)) {
+        QFile::remove(copy.destination);
+    }
+    QFile input(copy.source);
+    if (!input.copy(copy.destination)) {
+        throw BackupException(u"Não foi possível copiar %1 para o backup: %2"_s.arg(
+            QDir::toNativeSeparators(copy.file), input.errorString()));
+    }
+}
+
+void BackupService::finishCopy(const Copy &copy, bool made)
+{
+    if (made) {
+        prune();
+    } else {
+        m_backedUp.remove(copy.key);
     }
 }
 

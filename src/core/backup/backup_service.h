@@ -61,6 +61,21 @@ public:
     // as handled, so the next write tries again.
     std::optional<QString> backupBeforeWrite(const QString &file);
 
+    // `backupBeforeWrite` in three steps, for a long file whose copy is made on a worker: the
+    // copy due (its folder made, the file counted as handled), the copy itself (it touches
+    // nothing of the service, on any thread), and the end (the old folders pruned, or the file
+    // counted as not handled when the copy failed).
+    struct Copy
+    {
+        QString file;
+        QString source;
+        QString destination;
+        QString key;
+    };
+    std::optional<Copy> prepareCopy(const QString &file);
+    static void makeCopy(const Copy &copy);
+    void finishCopy(const Copy &copy, bool made);
+
 private:
     QString resolveSessionDir() const;
     void prune() const;

@@ -275,9 +275,30 @@ QCoro::Task<bool> EditorController::save()
 
             if (m_backups) {
                 // The user asked for the save: a copy that cannot be made is said, not a reason
-                // to keep the edit off the disk.
+                // to keep the edit off the disk. A long file is copied on a worker.
                 try {
-                    m_backups->backupBeforeWrite(path);
+                    if (!longFile) {
+                        m_backups->backupBeforeWrite(path);
+                    } else if (const std::optional<BackupService::Copy> copy =
+                                   m_backups->prepareCopy(path)) {
+                        QCoro::Task<std::optional<QString>> copying =
+                            runOnWorker([copy = *copy]() -> std::optional<QString> {
+                                try {
+                                    BackupService::makeCopy(copy);
+                                } catch (const BackupException &error) {
+                                    return error.message();
+                                }
+                                return std::nullopt;
+                            });
+                        const std::optional<QString> copyFailure = co_await copying;
+                        if (closedMeanwhile()) {
+                            co_return false;
+                        }
+                        m_backups->finishCopy(*copy, !copyFailure);
+                        if (copyFailure) {
+                            backupFailures.append(*copyFailure);
+                        }
+                    }
                 } catch (const BackupException &error) {
                     backupFailures.append(error.message());
                 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -280,7 +281,7 @@ std::vector<SourceSpan> declarationSpans(const SyntaxTree &tree)
 /// The widget classes among `classes` (the class declarations of a parse of `source`, in order)
 /// read into `out`. `ownNames`: the file's widget classes that `widgetNames` lacks.
 void readClasses(const QString &path, const QString &source, const QSet<QString> &widgetNames,
-                 const QSet<QString> &ownNames,
+                 const TreeBuilder::OwnNames &ownNames,
                  const std::vector<const ClassDeclaration *> &classes,
                  std::vector<WidgetClassInfo> &out)
 {
@@ -399,16 +400,24 @@ std::shared_ptr<const ParsedFile> spliced(const ParsedFile &previous, const QStr
         return nullptr;
     }
 
-    // The file's own widget classes that the project's names lack; the edit must keep them.
-    QSet<QString> ownNames;
-    for (const WidgetClassInfo &info : previous.classes) {
-        if (!widgetNames.contains(info.name)) {
-            ownNames.insert(info.name);
+    // The file's own widget classes that the project's names lack (the edit must keep them),
+    // gathered only when a call of a class that the project's names lack is read: a file may
+    // hold thousands.
+    std::optional<QSet<QString>> ownNames;
+    const TreeBuilder::OwnNames isOwn = [&](const QString &name) {
+        if (!ownNames) {
+            ownNames.emplace();
+            for (const WidgetClassInfo &info : previous.classes) {
+                if (!widgetNames.contains(info.name)) {
+                    ownNames->insert(info.name);
+                }
+            }
         }
-    }
+        return ownNames->contains(name);
+    };
     const std::vector<const ClassDeclaration *> classes = classDeclarations(*tree);
     std::vector<WidgetClassInfo> read;
-    readClasses(previous.path, source, widgetNames, ownNames, classes, read);
+    readClasses(previous.path, source, widgetNames, isOwn, classes, read);
 
     std::vector<const WidgetClassInfo *> before;
     for (const WidgetClassInfo &info : previous.classes) {
@@ -564,7 +573,10 @@ std::shared_ptr<const ParsedFile> parseDartFile(const QString &path, const QStri
         }
     }
 
-    readClasses(path, source, widgetNames, ownNames, classes, parsed->classes);
+    readClasses(
+        path, source, widgetNames,
+        [&ownNames](const QString &name) { return ownNames.contains(name); }, classes,
+        parsed->classes);
     parsed->declarations = declarationSpans(tree);
     return parsed;
 }

@@ -210,7 +210,7 @@ struct TreeBuilder::ListWithOps
 };
 
 TreeBuilder::TreeBuilder(QString path, QString text, const QSet<QString> &widgetNames,
-                         const QSet<QString> &ownNames,
+                         const OwnNames &ownNames,
                          const QHash<QString, const dart::MethodDeclaration *> &methods)
     : m_path(std::move(path)), m_text(std::move(text)), m_widgetNames(widgetNames),
       m_ownNames(ownNames), m_methods(methods)
@@ -329,7 +329,7 @@ std::unique_ptr<TeskNode> TreeBuilder::widget(const dart::Expression *call, cons
     const WidgetSpec *widgetSpec = specFor(type);
     TeskNodeFields fields = fieldsFor(call, id, TeskNodeKind::widget, type);
     const QString baseType = type.section(u'.', 0, 0);
-    if (!widgetSpec && (m_widgetNames.contains(baseType) || m_ownNames.contains(baseType))) {
+    if (!widgetSpec && (m_widgetNames.contains(baseType) || m_ownNames(baseType))) {
         fields.kind = TeskNodeKind::customWidget;
     }
     if (args) {

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace pavlune::dart {
@@ -38,10 +39,13 @@ const dart::Expression *returnedExpression(const dart::FunctionBody *body);
 class TreeBuilder
 {
 public:
-    /// A call of a class named in `widgetNames` or in `ownNames` (the file's own widget classes)
-    /// is a project widget.
+    /// Whether a name that `widgetNames` lacks is one of the file's own widget classes.
+    using OwnNames = std::function<bool(const QString &)>;
+
+    /// A call of a class named in `widgetNames` or one of `ownNames` (the file's own widget
+    /// classes, asked only of names that `widgetNames` lacks) is a project widget.
     TreeBuilder(QString path, QString text, const QSet<QString> &widgetNames,
-                const QSet<QString> &ownNames,
+                const OwnNames &ownNames,
                 const QHash<QString, const dart::MethodDeclaration *> &methods);
 
     /// The node of an expression with the id `id`.
@@ -72,7 +76,7 @@ private:
     QString m_path;
     QString m_text;
     const QSet<QString> &m_widgetNames;
-    const QSet<QString> &m_ownNames;
+    const OwnNames &m_ownNames;
     const QHash<QString, const dart::MethodDeclaration *> &m_methods;
     /// The helper methods being expanded, innermost last.
     QStringList m_helperStack;

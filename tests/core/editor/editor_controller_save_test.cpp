@@ -282,6 +282,11 @@ TEST_F(SaveTest, ALongCleanFileIsWrittenAsTheFormatterWritesItWhole)
         EXPECT_EQ(buffer(items), written);
         EXPECT_FALSE(state().isDirty());
     }
+    // Its first write was backed up (the copy made on a worker), once.
+    const QStringList copies = backupFiles();
+    ASSERT_EQ(copies.size(), 1);
+    EXPECT_TRUE(copies.front().endsWith(u"/lib/items.dart"_s)) << copies.front().toStdString();
+    EXPECT_EQ(diskText(copies.front()), text);
 }
 
 TEST_F(SaveTest, AnEditMadeDuringASaveKeepsItsTextAndStaysDirty)
