@@ -726,6 +726,11 @@ void TallWalk::tallVariableList(const VariableDeclarationList &node)
     const TypeAnnotation *type = node.type();
     Rule *afterType = nullptr;
     const Chunk *typeSplit = nullptr;
+    const bool multiple = node.variables().size() > 1;
+    // A line comment before the first of several names splits between the names, which then
+    // indent past the type's line rather than start their lines where the type did.
+    const bool commentBeforeNames =
+        multiple && hasLineCommentBefore(node.variables().first()->beginToken());
     if (type) {
         // Lines inside the type that split at its top (after a return type) start where the
         // type did, outside a statement's nesting.
@@ -733,19 +738,23 @@ void TallWalk::tallVariableList(const VariableDeclarationList &node)
         const bool statementNesting = isa<VariableDeclarationStatement>(parent) ||
                                       isa<FieldDeclaration>(parent) ||
                                       isa<TopLevelVariableDeclaration>(parent);
-        afterType = builder->startLazyRule(m_arena.rule<Rule>(cost::AssignBlockTall + 1));
+        if (!commentBeforeNames) {
+            afterType = builder->startLazyRule(m_arena.rule<Rule>(cost::AssignBlockTall + 1));
+        }
         if (statementNesting) {
             builder->unnest(false);
         }
         visit(type);
+        // A comment before the first name starts its line indented like the names.
         if (statementNesting) {
-            builder->nestExpression();
+            builder->nestExpression(indent::Expression, commentBeforeNames);
         }
-        typeSplit = builder->split(false, true);
-        builder->endRule();
+        if (afterType) {
+            typeSplit = builder->split(false, true);
+            builder->endRule();
+        }
     }
     builder->endSpan();
-    const bool multiple = node.variables().size() > 1;
     if (!multiple) {
         visitCommaSeparatedNodes(node.variables());
         return;
@@ -754,9 +763,23 @@ void TallWalk::tallVariableList(const VariableDeclarationList &node)
     if (afterType) {
         afterType->constrainWhenSplit(between);
     }
+    if (commentBeforeNames) {
+        between->harden();
+    }
     builder->startBlockArgumentNesting();
     const std::size_t firstChunk = builder->chunks().size();
-    visitCommaSeparatedNodes(node.variables(), [this] { split(); });
+    for (const VariableDeclaration *variable : node.variables()) {
+        if (variable != node.variables().first()) {
+            split();
+        }
+        // Comments between the names, doc comments too, keep no blank lines around them.
+        m_noBlankLinesAroundComments = variable->beginToken();
+        visit(variable);
+        const Token *next = nextToken(variable->endToken());
+        if (next && next->is(TokenKind::Comma)) {
+            token(next);
+        }
+    }
     builder->endBlockArgumentNesting();
     builder->endRule();
     if (!typeSplit || typeSplit->isDummy) {
@@ -1604,9 +1627,21 @@ const Chunk *TallWalk::tallAssignedValue(const Node *value, bool block, bool hea
     //         ).merge(
     //           configuration(presets: {'qux': configuration(color: false)}),
     //         );
-    const Expression *chainTarget = callsAreBlocks && !operatorRule && (block || headline)
-                                        ? operatorChainTarget(expression)
-                                        : nullptr;
+    //
+    // So does one that is a function literal's `=>` body:
+    //
+    //     (s1) =>
+    //         and([
+    //           (s) => trimAt(s),
+    //         ], s1)?.mapResult((message) {
+    //           return message.pieces;
+    //         }),
+    const bool literalArrowBody =
+        !callsAreBlocks && expression && expression != m_declarationArrowBody;
+    const Expression *chainTarget =
+        (callsAreBlocks || literalArrowBody) && !operatorRule && (block || headline)
+            ? operatorChainTarget(expression)
+            : nullptr;
     if (!operatorRule && chainTarget) {
         operatorRule = m_arena.rule<ChainAfterOperatorRule>(splitCost);
     }
@@ -2093,8 +2128,20 @@ void TallWalk::writeTallCallChain(CallChain &chain, bool splitOnTarget)
     if (!splitOnTarget) {
         builder->startRule(chain.tallPropertyRule);
     }
+    // The target's blocks indent with the chain when its calls split, whether or not the
+    // properties before them do:
+    //
+    //     parseFunctionInfo(
+    //           context,
+    //         ).params
+    //         .map((param) => param.name)
+    //         .toList(),
+    const bool callsFollow = !chain.calls.empty() || chain.hasBlockCalls;
     for (const Selector &property : chain.properties) {
-        indentTargetBlocks(chain, zeroSplit());
+        Chunk *split = zeroSplit();
+        if (!callsFollow) {
+            indentTargetBlocks(chain, split);
+        }
         writeSelector(chain, property);
     }
     builder->endRule();
@@ -2346,6 +2393,13 @@ void TallWalk::writeTargetAndSelectors(CallChain &chain, bool splitOnTarget)
 
 void TallWalk::chainWritten(const CallChain &chain)
 {
+    if (chain.root == m_forInChain) {
+        for (Rule *rule : {chain.rule, static_cast<Rule *>(chain.tallPropertyRule)}) {
+            if (rule) {
+                m_forInChainRules.push_back(rule);
+            }
+        }
+    }
     // From 3.8 a chain's target in parentheses holding a chain of its own splits, with the
     // chain after it whole, only like a block: a split in the inner chain splits the outer
     // one too:

@@ -435,15 +435,33 @@ void TallWalk::forEachIn(const Token *inKeyword, const Expression *iterable)
     if (block) {
         builder->endRule();
     }
+    // Such a chain splits before `in` whenever it splits before its calls, even when its last
+    // call then splits like a block:
+    //
+    //     for (var packageName
+    //         in (map['packages'] as List).cast<Map<String, dynamic>>().map(
+    //           (e) => e['package'] as String?,
+    //         )) {
+    const Expression *outerForInChain =
+        std::exchange(m_forInChain, block && chainOnWholeTarget ? iterable : nullptr);
+    std::vector<Rule *> outerForInChainRules = std::exchange(m_forInChainRules, {});
     const std::size_t iterableStart = builder->chunks().size();
     visit(iterable);
+    for (Rule *rule : m_forInChainRules) {
+        if (!inSplit->isDummy && rule != inSplit->rule) {
+            rule->constrainWhenSplit(inSplit->rule);
+        }
+    }
+    m_forInChain = outerForInChain;
+    m_forInChainRules = std::move(outerForInChainRules);
     // After a split before `in` the iterable's blocks indent from the `in` line:
     //
     //     for (final (int? offset, String label)
     //         in <(int? offset, String label)>[
     //           (start, 'StartOffset'),
     //         ])
-    if (block) {
+    // (A chain's blocks indent with the chain already.)
+    if (block && !chainOnWholeTarget) {
         const auto &chunks = builder->chunks();
         for (std::size_t i = iterableStart; i < chunks.size(); ++i) {
             if (chunks[i]->isBlock && !chunks[i]->argument && !inSplit->isDummy) {

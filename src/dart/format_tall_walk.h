@@ -78,6 +78,10 @@ public:
     /// (up to 3.12, before a default value).
     const TypeAnnotation *m_nestedParameterType = nullptr;
     std::vector<Rule *> m_arrowChainRules;
+    /// A for-in loop's iterable that is a chain of several calls on a target that cannot split
+    /// like a block, and the rules of its splits before the calls once written.
+    const Expression *m_forInChain = nullptr;
+    std::vector<Rule *> m_forInChainRules;
     /// A case's body that is a chain on a target that cannot split like a block, and the rule
     /// of the split after the case's `=>`, which the chain's own splits take too.
     std::pair<const Expression *, Rule *> m_caseChain;
@@ -404,6 +408,7 @@ private:
     bool lineBreakAfterInterpolation(const StringInterpolation *string) const;
     /// Whether a multi-line string inside the node spans lines.
     bool holdsMultilineString(const Node *node) const;
+    bool binaryMustSplit(const Node *node) const override { return holdsMultilineString(node); }
     void typeTest(const Node *expression, const Token *keyword, const Token *bang,
                   const TypeAnnotation *type);
 

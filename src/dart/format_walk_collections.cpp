@@ -1098,7 +1098,33 @@ void FormatWalker::writeChainCalls(CallChain &chain)
         builder->startBlockArgumentNesting();
         m_operandNestings.insert(builder->blockArgumentNesting());
     }
+    // In the tall style a line comment on a line of its own before a lone call leaves the
+    // chain unsplit: the comment and the call start their lines where the chain did.
+    //
+    //     Supabase.instance.client.auth
+    //     // ignore: invalid_use_of_internal_member
+    //     .notifyAllSubscribers(AuthChangeEvent.initialSession);
+    const Token *commentedCall = nullptr;
+    if (versionAtLeast(3, 7) && chain.calls.size() == 1 && !chain.hasBlockCalls) {
+        const auto *invocation = dyn_cast<MethodInvocation>(chain.calls[0].node);
+        const Token *op = invocation ? invocation->operator_() : nullptr;
+        if (op && hasLineCommentBefore(op) && !hasHangingLineComment(op)) {
+            commentedCall = op;
+        }
+    }
     for (const Selector &call : chain.calls) {
+        if (commentedCall) {
+            const auto &chunks = builder->chunks();
+            const std::size_t first = chunks.size();
+            writePrecedingCommentsAndNewlines(commentedCall);
+            m_suppressed.insert(commentedCall);
+            const std::size_t callLine = chunks.size();
+            writeSelector(chain, call);
+            for (std::size_t i = first; i <= callLine && i < chunks.size(); ++i) {
+                chunks[i]->extraIndent -= indent::Expression;
+            }
+            continue;
+        }
         chainEnableRule(chain);
         indentTargetBlocks(chain, zeroSplit());
         writeSelector(chain, call);
@@ -1215,8 +1241,13 @@ void FormatWalker::writeSelector(CallChain &chain, const Selector &selector)
         }
         builder->nestExpression();
         visit(invocation->typeArguments());
+        // In 3.7 the type arguments of a lone call on a variable split like a block, the
+        // chain staying whole: `kernel32.lookupFunction<\n  A,\n  B\n>('name')`.
+        const bool loneCallOnVariable = chain.properties.empty() && chain.calls.size() == 1 &&
+                                        !chain.hasBlockCalls && isa<SimpleIdentifier>(chain.target);
         if (const TypeArgumentList *typeArguments = invocation->typeArguments();
-            typeArguments && chain.rule) {
+            typeArguments && chain.rule &&
+            !(loneCallOnVariable && versionAtLeast(3, 7) && !versionAtLeast(3, 8))) {
             typeArgumentsSplitRule(*typeArguments, chain.rule);
         }
         visitArgumentList(*invocation->argumentList(), false);

@@ -202,7 +202,10 @@ void FormatWalker::visitBinary(const Node *node, Precedence precedence, bool nes
     if (nest) {
         builder->nestExpression();
     }
-    builder->startLazyRule();
+    Rule *rule = builder->startLazyRule();
+    if (binaryMustSplit(node) && !builder->splitsPrevented()) {
+        rule->harden();
+    }
     builder->startBlockArgumentNesting();
     m_operandNestings.insert(builder->blockArgumentNesting());
     const NodeKind kind = node->kind();

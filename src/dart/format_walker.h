@@ -443,6 +443,9 @@ public:
     /// Writes a run of binary operators of one precedence (or one pattern kind, with
     /// `Precedence::None`) as one splittable unit.
     void visitBinary(const Node *node, Precedence precedence, bool nest);
+    /// Whether the operators of `node` split whatever their lines' length (tall style: an
+    /// operand holds a multi-line string).
+    virtual bool binaryMustSplit(const Node *) const { return false; }
 
     bool splitEmptyBlock(const Block &node) const;
 

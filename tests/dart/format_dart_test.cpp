@@ -68,6 +68,79 @@ INSTANTIATE_TEST_SUITE_P(
              "void main() {\r\n  print(1);\r\n}\r\n"},
         Case{"firstLineEndingDecides", "var a = 1;\r\nvar b = 2;\nvar c = 3;\n",
              "var a = 1;\r\nvar b = 2;\r\nvar c = 3;\r\n"},
+        // In 3.7 the type arguments of a lone call on a variable split like a block, the chain
+        // staying whole.
+        Case{
+            "tallLoneCallTypeArgumentsSplitLikeBlockIn37",
+            "// @dart=3.7\nvoid f() {\n  final createFile = kernel32.lookupFunction<IntPtr Funct"
+            "ion(Pointer<Utf16>, Uint32, Uint32, Pointer, Uint32, Uint32, IntPtr), int Function(Poi"
+            "nter<Utf16>, int, int, Pointer, int, int, int)>('CreateFileW');\n}\n",
+            "// @dart=3.7\nvoid f() {\n  final createFile = kernel32.lookupFunction<\n"
+            "    IntPtr Function(\n      Pointer<Utf16>,\n      Uint32,\n      Uint32,\n"
+            "      Pointer,\n      Uint32,\n      Uint32,\n      IntPtr,\n    ),\n"
+            "    int Function(Pointer<Utf16>, int, int, Pointer, int, int, int)\n"
+            "  >('CreateFileW');\n}\n"},
+        // The operators of a binary whose operand holds a multi-line string split.
+        Case{"tallBinaryOperandHoldingMultilineStringSplits",
+             "// @dart=3.10\nvoid f() {\n  check(\n    predicate(\n      (e) => e is FormatExcep"
+             "tion && e.message.contains(\"\"\"\nNo value was provided.\"\"\"),\n    ),\n  );\n}\n",
+             "// @dart=3.10\nvoid f() {\n  check(\n    predicate(\n      (e) =>\n"
+             "          e is FormatException &&\n          e.message.contains(\"\"\"\n"
+             "No value was provided.\"\"\"),\n    ),\n  );\n}\n"},
+        // A call target's arguments indent with the chain when its calls split, properties
+        // between them or not.
+        Case{"tallCallTargetArgumentsIndentWithChainAfterProperty",
+             "// @dart=3.9\nEnumCase parse() {\n  return EnumCase(\n    params: parseFunctionInf"
+             "o(context, symbol.json['declarationFragments'], symbolgraph, isEnumCase: true).params"
+             ".map((param) => EnumCaseParam(name: param.name, type: param.type)).toList(),\n  "
+             ");\n}\n",
+             "// @dart=3.9\nEnumCase parse() {\n  return EnumCase(\n    params:\n"
+             "        parseFunctionInfo(\n              context,\n"
+             "              symbol.json['declarationFragments'],\n              symbolgraph,\n"
+             "              isEnumCase: true,\n            ).params\n"
+             "            .map((param) => EnumCaseParam(name: param.name, type: param.type))\n"
+             "            .toList(),\n  );\n}\n"},
+        // A function literal's `=>` body that is a chain whose target call and last call both
+        // split moves below the arrow (from 3.8).
+        Case{"tallLiteralArrowChainTargetAndBlockCallMoveBelowArrow",
+             "// @dart=3.9\nAt? genderClause(int at) {\n  return oneOrMore(\n    (s1) => and([(s)"
+             " => trimAt(s), (s) => genderKeyword(s), (s) => openCurly(s), (s) => interiorText(s), "
+             "(s) => closeCurly(s)], s1)?.mapResult((compMsg) {\n"
+             "      return PairMessage(compMsg.pieces[1], compMsg.pieces[3]);\n    }),\n"
+             "    at,\n  );\n}\n",
+             "// @dart=3.9\nAt? genderClause(int at) {\n  return oneOrMore(\n    (s1) =>\n"
+             "        and([\n          (s) => trimAt(s),\n          (s) => genderKeyword(s),\n"
+             "          (s) => openCurly(s),\n          (s) => interiorText(s),\n"
+             "          (s) => closeCurly(s),\n        ], s1)?.mapResult((compMsg) {\n"
+             "          return PairMessage(compMsg.pieces[1], compMsg.pieces[3]);\n"
+             "        }),\n    at,\n  );\n}\n"},
+        // A line comment on its own line before the lone call of a chain leaves the chain
+        // unsplit: the comment and the call start where the chain did.
+        Case{"tallCommentBeforeLoneCallKeepsChainUnsplit",
+             "// @dart=3.9\nvoid f() {\n  if (emit) {\n    Supabase.instance.client.auth\n"
+             "        // ignore: invalid_use_of_internal_member\n"
+             "        .notifyAllSubscribers(AuthChangeEvent.initialSession);\n  }\n}\n",
+             "// @dart=3.9\nvoid f() {\n  if (emit) {\n    Supabase.instance.client.auth\n"
+             "    // ignore: invalid_use_of_internal_member\n"
+             "    .notifyAllSubscribers(AuthChangeEvent.initialSession);\n  }\n}\n"},
+        // A for-in iterable that is a chain of several calls on a target that cannot split like
+        // a block splits before `in` when it splits before its calls; after `in` the chain
+        // stays whole, its last call's arguments splitting.
+        Case{"tallForInChainOnWholeTargetSplitsBeforeIn",
+             "// @dart=3.9\nStream<String?> f(Map map) async* {\n  for (var packageName in (map['p"
+             "ackages'] as List).cast<Map<String, dynamic>>().map((e) => e['package'] as String?)) "
+             "{\n    yield packageName;\n  }\n}\n",
+             "// @dart=3.9\nStream<String?> f(Map map) async* {\n  for (var packageName\n"
+             "      in (map['packages'] as List).cast<Map<String, dynamic>>().map(\n"
+             "        (e) => e['package'] as String?,\n      )) {\n    yield packageName;\n"
+             "  }\n}\n"},
+        // Doc comments between the names of a declaration keep no blank lines; the names and
+        // their comments indent past the type's line.
+        Case{"tallDocCommentsBetweenDeclaredNames",
+             "// @dart=3.9\nclass C {\n  List<String>\n  /// The first.\n  a,\n\n"
+             "  /// The second,\n  /// on two lines.\n  b;\n  int c;\n}\n",
+             "// @dart=3.9\nclass C {\n  List<String>\n      /// The first.\n      a,\n"
+             "      /// The second,\n      /// on two lines.\n      b;\n  int c;\n}\n"},
         // From 3.8 a chain followed by an index, or with `!` between its selectors, splits
         // with its target on the `=` line rather than moving below the `=`.
         Case{"tallChainEndingInIndexOrBangSplitsOnAssignmentLine",

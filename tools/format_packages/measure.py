@@ -193,8 +193,23 @@ def formatted_by_ci(path, root, pin):
     return True
 
 
+def package_language_version(path, root):
+    """The language version of the package holding `path`. A pubspec without an SDK constraint
+    (a test fixture's) takes the version of the package around it, whose `pub get` wrote the
+    package config that `dart format` reads."""
+    while True:
+        pubspec = nearest(path, 'pubspec.yaml', root)
+        if pubspec is None:
+            return None
+        version = language_version(pubspec)
+        folder = os.path.dirname(pubspec)
+        if version or os.path.samefile(folder, root):
+            return version
+        path = folder
+
+
 def options_for(path, root, pin=None):
-    version = language_version(nearest(path, 'pubspec.yaml', root)) or '3.0'
+    version = package_language_version(path, root) or '3.0'
     width, preserve = formatter_settings(nearest(path, 'analysis_options.yaml', root))
     if pin is not None and pin.get('width'):
         width = pin['width']

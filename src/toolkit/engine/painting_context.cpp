@@ -1019,6 +1019,40 @@ void blurAreaInto(const HeldPixels &in, const QRect &area, const std::vector<int
     }
 }
 
+#if defined(PAVLUNE_QUAD_BOXES)
+// The blocks of two by two pixels [from, to) of the rows `upper` and `lower`, four at a time,
+// each the rounded average of its pixels, into `out` (where block `from` goes): the block after
+// the last that it reduced.
+__attribute__((target("avx2"))) int reduceQuadBlocks(const uchar *upper, const uchar *lower,
+                                                     uchar *out, int from, int to)
+{
+    const __m256i two = _mm256_set1_epi16(2);
+    int x = from;
+    for (; x + 4 <= to; x += 4) {
+        const __m256i a =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(upper + std::size_t(x) * 8));
+        const __m256i b =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(lower + std::size_t(x) * 8));
+        // The first four pixels of both rows, then the last four, as 16-bit lanes: each half of
+        // a sum holds the two pixels of one block.
+        __m256i first = _mm256_add_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(a)),
+                                         _mm256_cvtepu8_epi16(_mm256_castsi256_si128(b)));
+        __m256i last = _mm256_add_epi16(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(a, 1)),
+                                        _mm256_cvtepu8_epi16(_mm256_extracti128_si256(b, 1)));
+        first = _mm256_add_epi16(first, _mm256_srli_si256(first, 8));
+        last = _mm256_add_epi16(last, _mm256_srli_si256(last, 8));
+        // Blocks 0 and 2 in the low half, 1 and 3 in the high half.
+        const __m256i sums =
+            _mm256_srli_epi16(_mm256_add_epi16(_mm256_unpacklo_epi64(first, last), two), 2);
+        const __m256i packed = _mm256_packus_epi16(sums, sums);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + std::size_t(x - from) * 4),
+                         _mm_unpacklo_epi32(_mm256_castsi256_si128(packed),
+                                            _mm256_extracti128_si256(packed, 1)));
+    }
+    return x;
+}
+#endif
+
 // The pixels `blocks` (in the reduced image's coordinates) of `image` (premultiplied) reduced by
 // whole factors: each pixel the average of a block, those of the last row and column of blocks
 // averaging the pixels they cover.
@@ -1045,6 +1079,12 @@ QImage reduced(const QImage &image, int factorX, int factorY, const QRect &block
             const __m128i zero = _mm_setzero_si128();
             const __m128i two = _mm_set1_epi16(2);
             int x = blocks.left();
+#if defined(PAVLUNE_QUAD_BOXES)
+            if (hasQuadLanes()) {
+                x = reduceQuadBlocks(upper, lower, out, x,
+                                     std::min(blocks.right() + 1, wholeColumns));
+            }
+#endif
             for (; x <= blocks.right() && x < wholeColumns; ++x) {
                 const __m128i a = _mm_unpacklo_epi8(
                     _mm_loadl_epi64(reinterpret_cast<const __m128i *>(upper + std::size_t(x) * 8)),
