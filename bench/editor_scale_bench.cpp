@@ -14,6 +14,8 @@
 //   (formatted on save, as by default, once the file is known to be formatted).
 // - BM_SwitchPage: opening the other class (the page, then the first component, in turn), the
 //   screens rebuilt and drawn.
+// - BM_EditsDownTheFile: forty components opened and edited, each further down the design file:
+//   the heap in use and the resident size after the first edit and after the last.
 //
 // The CPU column is the calling thread's: the UI thread's work per iteration. Run it on the
 // offscreen platform (QT_QPA_PLATFORM=offscreen).
@@ -41,7 +43,10 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
+
+#include <malloc.h>
 
 using namespace pavlune;
 using namespace Qt::StringLiterals;
@@ -72,6 +77,14 @@ double statusMiB(const char *field)
         }
     }
     return 0;
+}
+
+/// The bytes the allocator has handed out and not had back, in MiB: unlike the resident size,
+/// blind to memory freed and kept by the allocator.
+double heapInUseMiB()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 bool writeFile(const QString &path, const QByteArray &bytes)
@@ -352,6 +365,39 @@ void BM_SwitchPage(benchmark::State &state)
     }
 }
 
+/// Opens and edits forty components, each further down the design file than the last, and
+/// gives the memory after the first edit and after the last: the heap in use (what the texts,
+/// trees and undo history the edits keep alive hold) and the resident size (which also keeps
+/// what the allocator was given back and did not return).
+void BM_EditsDownTheFile(benchmark::State &state)
+{
+    const std::unique_ptr<Editor> editor = openedEditor(state);
+    if (!editor) {
+        return;
+    }
+    constexpr int kEdits = 40;
+    const int step = std::max(1, int(state.range(0)) / kEdits);
+    double first = 0;
+    double firstHeap = 0;
+    int count = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kEdits; ++i) {
+            const QString name = u"Item%1Widget"_s.arg(i * step);
+            editor->editor.view().openClass(name);
+            editComponent(*editor, name, count);
+            if (i == 0) {
+                first = statusMiB("VmRSS:");
+                firstHeap = heapInUseMiB();
+            }
+        }
+    }
+    state.counters["rss_first_MiB"] = first;
+    state.counters["rss_last_MiB"] = statusMiB("VmRSS:");
+    state.counters["heap_first_MiB"] = firstHeap;
+    state.counters["heap_last_MiB"] = heapInUseMiB();
+    state.counters["peak_rss_MiB"] = statusMiB("VmHWM:");
+}
+
 void sizes(benchmark::internal::Benchmark *bench)
 {
     bench->ArgNames({"classes", "tree_tab"});
@@ -368,5 +414,6 @@ BENCHMARK(BM_EditAndSave)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(
 BENCHMARK(BM_EditComponent)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_EditComponentAndSave)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_SwitchPage)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_EditsDownTheFile)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
