@@ -23,10 +23,10 @@ bool isBlankLineBefore(QStringView text, qsizetype at)
 std::optional<SourceSpan> changedDeclarations(const QString &before, const QString &text,
                                               const std::vector<SourceSpan> &declarations)
 {
-    if (before == text) {
+    const auto [head, tail] = textDifference(before, text);
+    if (before.size() == text.size() && head == text.size()) {
         return std::nullopt;
     }
-    const auto [head, tail] = textDifference(before, text);
     const auto changeBegin = static_cast<int>(head);
     const auto changeEnd = static_cast<int>(text.size() - tail);
     const auto first = std::find_if(declarations.begin(), declarations.end(),
