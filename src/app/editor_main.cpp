@@ -8,6 +8,7 @@
 #include "core/editor/editor_controller.h"
 #include "core/editor/run_controller.h"
 #include "core/flutter_cli/process_registry.h"
+#include "core/project/project_worker.h"
 #include "features/canvas/canvas_state.h"
 #include "features/flows/inspector_sections.h"
 #include "features/inspector/make_inspector.h"
@@ -60,6 +61,8 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
     interpreter::warmUpPreviewInBackground();
 
     platform::QtTimerSource timers;
+    // What the editor's work on long texts freed goes back to the system when it pauses.
+    core::IdleMemoryRelease idleMemory(timers);
     core::ConsoleModel console(timers);
     SettingsController settings{core::SettingsStore(appDataDir())};
     SdkProvider sdk(settings);
@@ -68,6 +71,8 @@ int runEditor(int argc, char *argv[], platform::HostChannel &host)
     core::EditorController editor(editorServicesFrom(settings, sdk, appDataDir(), timers, console,
                                                      &platform::systemFolderWatcher(), &frames,
                                                      &clipboard));
+    QObject::connect(&editor, &NotifierBase::changed, &editor,
+                     [&idleMemory] { idleMemory.noteActivity(); });
     // The run controller comes with the editor, so a save always finds its hot-reload hook.
     core::RunController run(core::RunServices{
         .editor = editor,

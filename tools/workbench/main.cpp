@@ -15,6 +15,7 @@
 #include "core/editor/run_controller.h"
 #include "core/editor/view_commands.h"
 #include "core/editor/widget_commands.h"
+#include "core/project/project_worker.h"
 #include "features/canvas/canvas_state.h"
 #include "features/console/issues_buttons.h"
 #include "features/editor_page/editor_page.h"
@@ -131,6 +132,8 @@ int main(int argc, char **argv)
     ui::EditorLook::apply(!options->light);
 
     platform::QtTimerSource timers;
+    // As in the program: what the work on long texts freed goes back when the editor pauses.
+    core::IdleMemoryRelease idleMemory(timers);
     core::ConsoleModel console(timers);
     QTemporaryDir data;
     ui::SettingsController settings{core::SettingsStore(data.path())};
@@ -145,6 +148,8 @@ int main(int argc, char **argv)
         .settings = [&settings] { return settings.state(); },
         .appDataDir = data.path(),
     });
+    QObject::connect(&editor, &NotifierBase::changed, &editor,
+                     [&idleMemory] { idleMemory.noteActivity(); });
     try {
         if (!platform::runToEnd(editor.openProject(options->project))) {
             err << "o projeto não abre: " << editor.state().loadError.value_or(QString()) << '\n';

@@ -518,7 +518,7 @@ QCoro::Task<void> EditorController::formatOnWorker(QPointer<EditorController> se
         };
         // The task is named: GCC 12 may destroy temporaries of a co_await expression twice.
         QCoro::Task<std::pair<std::optional<bool>, std::optional<QString>>> task =
-            runOnWorker(std::move(work));
+            runOnWorker(WorkerLane::Formatting, std::move(work));
         std::tie(clean, formatted) = co_await task;
     }
     if (!self) {

@@ -251,7 +251,8 @@ QCoro::Task<bool> EditorController::save()
             const bool rootGone = !QFileInfo(root).isDir();
             QString found = deletedMarker();
             if (!rootGone && longFile) {
-                QCoro::Task<QString> reading = runOnWorker([path] { return textOnDisk(path); });
+                QCoro::Task<QString> reading =
+                    runOnWorker(WorkerLane::Files, [path] { return textOnDisk(path); });
                 found = co_await reading;
                 if (closedMeanwhile()) {
                     co_return false;
@@ -281,8 +282,8 @@ QCoro::Task<bool> EditorController::save()
                         m_backups->backupBeforeWrite(path);
                     } else if (const std::optional<BackupService::Copy> copy =
                                    m_backups->prepareCopy(path)) {
-                        QCoro::Task<std::optional<QString>> copying =
-                            runOnWorker([copy = *copy]() -> std::optional<QString> {
+                        QCoro::Task<std::optional<QString>> copying = runOnWorker(
+                            WorkerLane::Files, [copy = *copy]() -> std::optional<QString> {
                                 try {
                                     BackupService::makeCopy(copy);
                                 } catch (const BackupException &error) {
@@ -337,7 +338,8 @@ QCoro::Task<bool> EditorController::save()
                         }
                         return formatter.tryFormat(buffer);
                     };
-                    QCoro::Task<std::optional<QString>> task = runOnWorker(std::move(work));
+                    QCoro::Task<std::optional<QString>> task =
+                        runOnWorker(WorkerLane::Files, std::move(work));
                     text = (co_await task).value_or(buffer);
                     if (closedMeanwhile()) {
                         co_return false;
@@ -349,7 +351,7 @@ QCoro::Task<bool> EditorController::save()
             m_savedTexts.insert(path, text);
             if (longFile) {
                 QCoro::Task<QSet<QString>> writing =
-                    runOnWorker([path, text, shownPath = shown(path)] {
+                    runOnWorker(WorkerLane::Files, [path, text, shownPath = shown(path)] {
                         QSet<QString> folders;
                         writeTextFile(path, text, shownPath, folders);
                         return folders;

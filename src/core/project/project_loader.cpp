@@ -132,7 +132,7 @@ QCoro::Task<ProjectSnapshot> loadProject(QString projectFolder,
         });
     };
     // The task is named: GCC 12 may destroy temporaries of a co_await expression twice.
-    QCoro::Task<ProjectSnapshot> task = runOnWorker(std::move(work));
+    QCoro::Task<ProjectSnapshot> task = runOnWorker(WorkerLane::Files, std::move(work));
     ProjectSnapshot snapshot = co_await task;
     co_return snapshot;
 }
