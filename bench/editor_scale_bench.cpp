@@ -15,7 +15,8 @@
 // - BM_SwitchPage: opening the other class (the page, then the first component, in turn), the
 //   screens rebuilt and drawn.
 // - BM_EditsDownTheFile: forty components opened and edited, each further down the design file:
-//   the heap in use and the resident size after the first edit and after the last.
+//   the heap in use and the resident size after the first edit, after the last, and once the
+//   editor has paused and given the freed memory back.
 //
 // The CPU column is the calling thread's: the UI thread's work per iteration. Run it on the
 // offscreen platform (QT_QPA_PLATFORM=offscreen).
@@ -25,6 +26,7 @@
 #include "core/editor/run_controller.h"
 #include "core/editor/view_commands.h"
 #include "core/editor/widget_commands.h"
+#include "core/project/project_worker.h"
 #include "features/canvas/canvas_state.h"
 #include "features/canvas/canvas_view.h"
 #include "features/editor_page/editor_page.h"
@@ -42,8 +44,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 
 #include <malloc.h>
@@ -162,6 +166,12 @@ class MyApp extends StatelessWidget {
 struct Editor
 {
     platform::QtTimerSource timers;
+    /// The times the freed memory went back, as the program gives it back when it pauses.
+    std::atomic<int> releases = 0;
+    core::IdleMemoryRelease idleMemory{timers, core::IdleMemoryRelease::defaultQuiet, [this] {
+                                           platform::releaseFreedMemory();
+                                           ++releases;
+                                       }};
     core::ConsoleModel console{timers};
     QTemporaryDir data;
     ui::SettingsController settings{core::SettingsStore(data.path())};
@@ -185,6 +195,8 @@ struct Editor
 
     bool open(const QString &project, const QString &tab)
     {
+        QObject::connect(&editor, &NotifierBase::changed, &editor,
+                         [this] { idleMemory.noteActivity(); });
         if (!platform::runToEnd(editor.openProject(project))) {
             return false;
         }
@@ -395,6 +407,15 @@ void BM_EditsDownTheFile(benchmark::State &state)
     state.counters["rss_last_MiB"] = statusMiB("VmRSS:");
     state.counters["heap_first_MiB"] = firstHeap;
     state.counters["heap_last_MiB"] = heapInUseMiB();
+    // The editor pauses: its workers end their jobs (the formatting of the last edit), and the
+    // freed memory goes back once they have been quiet a while.
+    const int releases = editor->releases;
+    for (int waited = 0; editor->releases == releases && waited < 60000; waited += 10) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    state.counters["rss_idle_MiB"] = statusMiB("VmRSS:");
+    state.counters["heap_idle_MiB"] = heapInUseMiB();
     state.counters["peak_rss_MiB"] = statusMiB("VmHWM:");
 }
 
