@@ -9,6 +9,7 @@
 #include "features/editor_page/page_widgets.h"
 #include "features/editor_page/top_bar.h"
 #include "features/flows/action_panels.h"
+#include "features/flows/key_recorder.h"
 #include "features/inspector/properties_panel.h"
 #include "ui/look/tesk_theme.h"
 #include "ui/providers/sdk_provider.h"
@@ -317,8 +318,8 @@ const QString shopPage = QStringLiteral(
     "  }\n"
     "}\n");
 
-/// What an actions section shows, tile by tile (title, first block, count), or its note.
-QStringList shownTiles(const flows::ActionsPanel &panel)
+/// What the tiles of `panel` show, in order.
+QStringList tileTexts(const QWidget &panel)
 {
     QStringList shown;
     for (QWidget *tile : panel.findChildren<QWidget *>(u"triggerTile"_s)) {
@@ -326,6 +327,13 @@ QStringList shownTiles(const flows::ActionsPanel &panel)
                      tile->findChild<ui::TextLine *>(u"tileFirst"_s)->text() + u" | "_s +
                      tile->findChild<QLabel *>(u"tileCount"_s)->text());
     }
+    return shown;
+}
+
+/// What an actions section shows, tile by tile (title, first block, count), or its note.
+QStringList shownTiles(const flows::ActionsPanel &panel)
+{
+    QStringList shown = tileTexts(panel);
     for (QLabel *note : panel.findChildren<QLabel *>()) {
         if (note->text().startsWith(u"Nenhuma ação"_s)) {
             shown.append(note->text());
@@ -439,6 +447,90 @@ TEST_F(ActionsSectionTest, TheActionsSectionShowsEachChangeOfTheFlowsAndStaysThr
         EXPECT_EQ(now.size(), step.tiles) << now.join(u"; "_s).toStdString();
         EXPECT_NE(now, before) << "each step changes what the section shows";
         before = now;
+    }
+}
+
+const QString cartPage =
+    QStringLiteral("import 'package:flutter/material.dart';\n"
+                   "import 'package:flutter/services.dart';\n\n"
+                   "class CartPage extends StatefulWidget {\n"
+                   "  const CartPage({super.key});\n\n"
+                   "  @override\n"
+                   "  State<CartPage> createState() => _CartPageState();\n"
+                   "}\n\n"
+                   "class _CartPageState extends State<CartPage> {\n"
+                   "  @override\n"
+                   "  Widget build(BuildContext context) {\n"
+                   "    return CallbackShortcuts(\n"
+                   "      bindings: {\n"
+                   "        SingleActivator(LogicalKeyboardKey.keyS, control: true): () {\n"
+                   "          Navigator.pop(context);\n"
+                   "        },\n"
+                   "      },\n"
+                   "      child: Scaffold(body: Text('Carrinho')),\n"
+                   "    );\n"
+                   "  }\n"
+                   "}\n");
+
+TEST_F(ActionsSectionTest, ThePageSectionsShowEachChangeAndKeepTheKeyRecorderThroughOtherEdits)
+{
+    openProject({{u"lib/cart_page.dart"_s, cartPage}});
+    const QString path = folder + u"/lib/cart_page.dart"_s;
+    editor.view().openClass(u"CartPage"_s);
+    showPage();
+    editor.select(u"CartPage"_s);
+    settle();
+    const auto shortcuts = [&] {
+        return page->inspector()->findChild<flows::ShortcutsPanel *>();
+    };
+    const auto pageLoad = [&] {
+        return page->inspector()->findChild<flows::PageLoadPanel *>();
+    };
+    ASSERT_NE(shortcuts(), nullptr);
+    ASSERT_NE(pageLoad(), nullptr);
+    flows::KeyRecorder *recorder = shortcuts()->recorder();
+    ASSERT_NE(recorder, nullptr);
+    ASSERT_EQ(tileTexts(*shortcuts()).size(), 1);
+    const core::ActionFlow goBack = *shortcuts()->entries().at(0)->flow;
+
+    // A text edit elsewhere in the page leaves the sections and the key recorder as they were.
+    editor.view().setFileText(
+        path, QString(*editor.state().buffers.find(path)).replace(u"'Carrinho'"_s, u"'Sacola'"_s));
+    settle();
+    ASSERT_TRUE(editor.state().buffers.find(path)->contains(u"Text('Sacola')"_s));
+    ASSERT_EQ(editor.state().selectedId, u"CartPage"_s);
+    EXPECT_EQ(shortcuts()->recorder(), recorder);
+
+    struct Step
+    {
+        const char *what;
+        std::function<void()> act;
+        qsizetype shortcutTiles;
+        qsizetype pageLoadTiles;
+    };
+    const Step steps[] = {
+        {"a shortcut added",
+         [&] {
+             editor.flows().setShortcutFlow(core::KeyCombo(u"keyK"_s, true, false, false, false),
+                                            goBack);
+         },
+         2, 0},
+        {"a page load added", [&] { editor.flows().setPageLoadFlow(goBack); }, 2, 1},
+        {"the page load undone", [&] { editor.undo(); }, 2, 0},
+        {"the shortcut undone", [&] { editor.undo(); }, 1, 0},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        settle();
+        ASSERT_NE(shortcuts(), nullptr);
+        ASSERT_NE(pageLoad(), nullptr);
+        EXPECT_EQ(tileTexts(*shortcuts()).join(u"; "_s),
+                  tileTexts(flows::ShortcutsPanel(editor)).join(u"; "_s));
+        EXPECT_EQ(tileTexts(*pageLoad()).join(u"; "_s),
+                  tileTexts(flows::PageLoadPanel(editor)).join(u"; "_s));
+        EXPECT_EQ(tileTexts(*shortcuts()).size(), step.shortcutTiles);
+        EXPECT_EQ(tileTexts(*pageLoad()).size(), step.pageLoadTiles);
     }
 }
 
