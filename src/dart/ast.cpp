@@ -332,6 +332,13 @@ bool MethodDeclaration::isAbstract() const
     return !m_externalKeyword && isa<EmptyFunctionBody>(m_body);
 }
 
+LineColumn SyntaxTree::location(std::int32_t offset) const
+{
+    std::call_once(m_linesCounted,
+                   [this] { m_lines = LineTable(QStringView(m_scan.text).left(m_scan.end)); });
+    return m_lines.location(offset);
+}
+
 bool SyntaxTree::hasErrors() const
 {
     for (const Diagnostic &d : m_diagnostics) {

@@ -780,9 +780,7 @@ Scan scan(const QString &text, int begin, int end)
     begin = std::clamp(begin, 0, static_cast<int>(text.size()));
     end = std::clamp(end, begin, static_cast<int>(text.size()));
     Scanner(result, begin, end).run();
-    // The lines are counted up to the part's end (a part of a long file is scanned at each
-    // edit): a position past it, met only by a token that runs on, is placed on the last line.
-    result.lines = LineTable(QStringView(result.text).left(end));
+    result.end = end;
     return result;
 }
 

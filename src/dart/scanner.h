@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <cstdint>
 #include <vector>
 
 namespace pavlune::dart {
@@ -19,7 +20,8 @@ struct Scan
     std::vector<Token> tokens;
     std::vector<Comment> comments;
     std::vector<Diagnostic> diagnostics;
-    LineTable lines;
+    /// Where the scanned part of `text` ends: the text's size for a whole scan.
+    std::int32_t end = 0;
     /// The text starts with a byte-order mark (U+FEFF), which no token covers.
     bool hasByteOrderMark = false;
 

@@ -9,6 +9,7 @@
 #include <QStringView>
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace pavlune::dart {
@@ -32,7 +33,11 @@ public:
     /// Diagnostics of the scanner and the parser, ordered by offset.
     const std::vector<Diagnostic> &diagnostics() const { return m_diagnostics; }
     bool hasErrors() const;
-    LineColumn location(std::int32_t offset) const { return m_scan.lines.location(offset); }
+    /// The line and column of `offset`. The lines are counted on the first call, up to the end
+    /// of the part scanned (a part of a long file is parsed at each edit, and most parses are
+    /// never asked): a position past it, met only by a token that runs on, is placed on the last
+    /// line.
+    LineColumn location(std::int32_t offset) const;
 
     QStringView lexeme(const Token *token) const
     {
@@ -69,6 +74,8 @@ private:
     SyntaxTree() = default;
 
     Scan m_scan;
+    mutable std::once_flag m_linesCounted;
+    mutable LineTable m_lines;
     Arena m_arena;
     const Node *m_root = nullptr;
     std::vector<Diagnostic> m_diagnostics;

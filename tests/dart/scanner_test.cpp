@@ -1,6 +1,7 @@
 #include "dart/scanner.h"
 
 #include "dart/char_class.h"
+#include "dart/parser.h"
 
 #include "support/corpus.h"
 #include "support/files.h"
@@ -411,10 +412,18 @@ TEST(LineTable, EmptyTextHasOneLine)
     EXPECT_EQ(lines.location(0), (LineColumn{1, 1}));
 }
 
-TEST(LineTable, ScanCarriesIt)
+TEST(LineTable, TheSyntaxTreeCarriesIt)
 {
-    const Scan s = scan(u"a\n  b"_s);
-    EXPECT_EQ(s.lines.location(s.tokens[1].offset), (LineColumn{2, 3}));
+    // A whole parse, and a part of a text parsed alone: a position past the part's end is on
+    // its last line.
+    const QString text = u"var a;\n  var b;\nvar c;\n"_s;
+    const auto whole = parseCompilationUnit(text);
+    EXPECT_EQ(whole->location(int(text.indexOf(u"var b"))), (LineColumn{2, 3}));
+    EXPECT_EQ(whole->location(int(text.indexOf(u"var c"))), (LineColumn{3, 1}));
+    const int partEnd = int(text.indexOf(u"var b;") + 6);
+    const auto part = parseCompilationUnit(text, int(text.indexOf(u"var b")), partEnd);
+    EXPECT_EQ(part->location(int(text.indexOf(u"var b"))), (LineColumn{2, 3}));
+    EXPECT_EQ(part->location(int(text.indexOf(u"c;"))), (LineColumn{2, 14}));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -131,10 +131,15 @@ inline std::string scanViolation(const Scan &scan)
     if (scan.hasByteOrderMark && (n == 0 || scan.text.at(0) != QChar(0xFEFF))) {
         return "byte-order mark reported where the text has none";
     }
-    const LineColumn last = scan.lines.location(n);
-    if (last.line < 1 || last.column < 1 || last.line > scan.lines.lineCount()) {
+    if (scan.end < 0 || scan.end > n) {
+        return "scanned part ends at " + std::to_string(scan.end) + " in a text of " +
+               std::to_string(n);
+    }
+    const LineTable lines(QStringView(scan.text).left(scan.end));
+    const LineColumn last = lines.location(n);
+    if (last.line < 1 || last.column < 1 || last.line > lines.lineCount()) {
         return "end of text at line " + std::to_string(last.line) + " column " +
-               std::to_string(last.column) + " of " + std::to_string(scan.lines.lineCount());
+               std::to_string(last.column) + " of " + std::to_string(lines.lineCount());
     }
     return detail::checkDiagnostics(scan.diagnostics, n, "scanner", false);
 }

@@ -150,6 +150,37 @@ std::optional<QString> formattedChange(const CodeFormatter &formatter, const QSt
     return region ? formatDeclarations(formatter, text, *region) : std::nullopt;
 }
 
+// The same characters in the same memory: two copies of one text.
+bool sameData(const QString &a, const QString &b)
+{
+    return a.size() == b.size() && a.constData() == b.constData();
+}
+
+// What a save found on disk, and whether it is the editor's text (`buffer`) or the text the
+// editor last knew on disk (`expected`). Equal texts come back as those very texts, sharing
+// their memory.
+struct DiskRead
+{
+    QString text;
+    bool isBuffer = false;
+    bool isExpected = false;
+};
+
+// Reads `path` for a save and compares it with `buffer` and `expected`: on a worker for a long
+// file, so that neither the reading nor the comparisons of megabytes hold the editor up.
+DiskRead readDisk(const QString &path, const QString &buffer, const QString &expected)
+{
+    DiskRead read{textOnDisk(path)};
+    read.isBuffer = read.text == buffer;
+    read.isExpected = read.text == expected;
+    if (read.isBuffer) {
+        read.text = buffer;
+    } else if (read.isExpected) {
+        read.text = expected;
+    }
+    return read;
+}
+
 QCoro::Task<void> ignoringResult(QCoro::Task<bool> task)
 {
     co_await std::move(task);
@@ -249,26 +280,36 @@ QCoro::Task<bool> EditorController::save()
             const bool longFile =
                 buffer.size() >= inlineFormatLimit || (read && read->size() >= inlineFormatLimit);
             const bool rootGone = !QFileInfo(root).isDir();
-            QString found = deletedMarker();
+            const QString *knownBefore = state().disk.find(path);
+            const QString expectedBefore = knownBefore ? *knownBefore : deletedMarker();
+            DiskRead found{deletedMarker()};
             if (!rootGone && longFile) {
-                QCoro::Task<QString> reading =
-                    runOnWorker(WorkerLane::Files, [path] { return textOnDisk(path); });
+                QCoro::Task<DiskRead> reading =
+                    runOnWorker(WorkerLane::Files, [path, buffer, expectedBefore] {
+                        return readDisk(path, buffer, expectedBefore);
+                    });
                 found = co_await reading;
                 if (closedMeanwhile()) {
                     co_return false;
                 }
             } else if (!rootGone) {
-                found = textOnDisk(path);
+                found = readDisk(path, buffer, expectedBefore);
+            } else {
+                found.isBuffer = found.text == buffer;
+                found.isExpected = found.text == expectedBefore;
             }
             const QString *known = state().disk.find(path);
             const QString expected = known ? *known : deletedMarker();
-            if (found == buffer) {
+            if (!sameData(expected, expectedBefore)) {
+                found.isExpected = found.text == expected;
+            }
+            if (found.isBuffer) {
                 // The disk holds the editor's text already: saved, whoever wrote it.
-                adopted.insert(path, found);
+                adopted.insert(path, found.text);
                 continue;
             }
-            if (found != expected || rootGone) {
-                heldBack.push_back(conflictOf(path, found));
+            if (!found.isExpected || rootGone) {
+                heldBack.push_back(conflictOf(path, found.text));
                 m_console.warn(u"Não salvo: "_s % shown(path) %
                                u" foi alterado fora do editor. Escolha qual versão manter."_s);
                 continue;
@@ -332,11 +373,18 @@ QCoro::Task<bool> EditorController::save()
                     const auto *parse = start->parsed.find(path);
                     auto work = [formatter = m_formatter, buffer, expected,
                                  parsed = parse ? *parse : nullptr] {
-                        if (std::optional<QString> alone =
-                                formattedChange(formatter, buffer, parsed.get(), expected)) {
-                            return alone;
+                        std::optional<QString> result =
+                            formattedChange(formatter, buffer, parsed.get(), expected);
+                        if (!result) {
+                            result = formatter.tryFormat(buffer);
                         }
-                        return formatter.tryFormat(buffer);
+                        // A text that formatting left as it was is the buffer itself: the
+                        // merge below and every later look at what is unsaved then tell it
+                        // without reading it through.
+                        if (result && *result == buffer) {
+                            result = buffer;
+                        }
+                        return result;
                     };
                     QCoro::Task<std::optional<QString>> task =
                         runOnWorker(WorkerLane::Files, std::move(work));

@@ -113,9 +113,9 @@ struct ClassIndex
     /// The parses read, in the order of the set of parses, and their paths.
     std::vector<std::shared_ptr<const File>> files;
     QStringList paths;
-    /// Per file, which of its classes `classes` holds (a later class of a name takes the place
-    /// of an earlier one).
-    std::vector<std::shared_ptr<const std::vector<bool>>> inMap;
+    /// Per file, the place in `classes` of each of its classes, or -1 for a class that
+    /// `classes` does not hold (a later class of a name takes the place of an earlier one).
+    std::vector<std::shared_ptr<const std::vector<qsizetype>>> places;
 
     /// The index of `parsed`, taking over from `before` (the index of an earlier set) what
     /// did not change.
@@ -216,16 +216,17 @@ private:
             }
             ++read;
         }
-        inMap.clear();
+        places.clear();
         for (const auto &[path, file] : parsed) {
-            std::vector<bool> held;
+            std::vector<qsizetype> held;
             if (file) {
                 held.reserve(file->classes.size());
                 for (const WidgetClassInfo &info : file->classes) {
-                    held.push_back(*classes.find(info.name) == &info);
+                    held.push_back(*classes.find(info.name) == &info ? classes.indexOf(info.name)
+                                                                     : -1);
                 }
             }
-            inMap.push_back(std::make_shared<const std::vector<bool>>(std::move(held)));
+            places.push_back(std::make_shared<const std::vector<qsizetype>>(std::move(held)));
         }
         // The classes of a file are neighbours: the file's kind is read once per run of them.
         const QChar *kindOf = nullptr;
@@ -263,7 +264,7 @@ private:
             std::uintptr_t end;
             const WidgetClassInfo *now;
             const File *file;
-            const std::vector<bool> *inMap;
+            const std::vector<qsizetype> *places;
         };
         std::vector<Moved> moved;
         auto old = before.files.cbegin();
@@ -276,7 +277,7 @@ private:
                 }
                 if (!(*now)->names->empty()) {
                     moved.push_back({(*old)->first, (*old)->end, file->classes.data(), old->get(),
-                                     before.inMap[size_t(old - before.files.cbegin())].get()});
+                                     before.places[size_t(old - before.files.cbegin())].get()});
                 }
             }
             ++old;
@@ -292,17 +293,18 @@ private:
             return info;
         };
         // Only a changed parse's classes can point into it: those the map holds are put in
-        // place by name rather than every class of the project checked.
+        // their places, the names and their order being the same, rather than every class of
+        // the project checked or looked up by name.
         classes = before.classes;
         for (const Moved &range : moved) {
-            const std::vector<QString> &names = *range.file->names;
-            for (size_t i = 0; i < names.size(); ++i) {
-                if ((*range.inMap)[i]) {
-                    classes.insert(names[i], range.now + i);
+            const std::vector<qsizetype> &at = *range.places;
+            for (size_t i = 0; i < at.size(); ++i) {
+                if (at[i] >= 0) {
+                    classes.replaceAt(at[i], range.now + i);
                 }
             }
         }
-        inMap = before.inMap;
+        places = before.places;
         pages = before.pages;
         components = before.components;
         for (auto *list : {&pages, &components}) {

@@ -51,6 +51,13 @@ public:
         m_entries.emplace_back(key, std::move(value));
     }
 
+    /// The place of `key` in the order (from 0), or -1 when the map has none.
+    qsizetype indexOf(const QString &key) const { return m_index.value(key, -1); }
+
+    /// Puts `value` in place `at` (0 <= at < size()), under the key already there: no lookup,
+    /// and a copy of the map keeps sharing its index of keys.
+    void replaceAt(qsizetype at, V value) { m_entries[size_t(at)].second = std::move(value); }
+
     /// Removes `key`; true when it was present.
     bool remove(const QString &key)
     {

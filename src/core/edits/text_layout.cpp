@@ -9,12 +9,16 @@ using namespace Qt::StringLiterals;
 
 namespace pavlune::core {
 
-TextLayout::TextLayout(QString text)
-    : m_text(std::move(text)),
-      // A text without "\r" is told at the speed of a search for one character (a file may
-      // hold megabytes).
-      m_lineEnding(m_text.contains(u'\r') && m_text.contains(u"\r\n") ? u"\r\n"_s : u"\n"_s)
+TextLayout::TextLayout(QString text) : m_text(std::move(text)) {}
+
+const QString &TextLayout::lineEnding() const
 {
+    if (!m_lineEnding) {
+        // A text without "\r" is told at the speed of a search for one character (a file may
+        // hold megabytes).
+        m_lineEnding = m_text.contains(u'\r') && m_text.contains(u"\r\n") ? u"\r\n"_s : u"\n"_s;
+    }
+    return *m_lineEnding;
 }
 
 void TextLayout::checkPosition(int pos) const

@@ -3,11 +3,14 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 namespace pavlune::core {
 
 /// A text with its line ending and the line and indentation queries that edits need.
 /// Positions are QString indices, 0 to the text's length; a position outside that range is the
-/// caller's error (std::out_of_range).
+/// caller's error (std::out_of_range). One thread at a time: the line ending is found on the
+/// first question (an edit that breaks no line never reads a long text through).
 class TextLayout
 {
 public:
@@ -16,7 +19,7 @@ public:
     const QString &text() const { return m_text; }
     /// "\r\n" when the text holds "\r\n" anywhere, otherwise "\n". Every line break an edit
     /// inserts uses it, so a CRLF file keeps CRLF.
-    const QString &lineEnding() const { return m_lineEnding; }
+    const QString &lineEnding() const;
 
     /// The first position at or after `pos` that is neither whitespace nor inside a comment.
     /// Block comments nest, as in Dart: "/* /* */ */" is one comment.
@@ -52,7 +55,7 @@ private:
     void checkPosition(int pos) const;
 
     QString m_text;
-    QString m_lineEnding;
+    mutable std::optional<QString> m_lineEnding;
 };
 
 } // namespace pavlune::core

@@ -446,6 +446,8 @@ std::shared_ptr<const ParsedFile> spliced(const ParsedFile &previous, const QStr
     auto parsed = std::make_shared<ParsedFile>();
     parsed->path = previous.path;
     parsed->source = source;
+    // The same names in the same places.
+    parsed->classPlaces = previous.classPlaces;
     parsed->classes.reserve(previous.classes.size() - before.size() + read.size());
 
     // The texts that the trees kept or moved hold, the previous one aside. A moved tree is
@@ -578,6 +580,16 @@ std::shared_ptr<const ParsedFile> parseDartFile(const QString &path, const QStri
         [&ownNames](const QString &name) { return ownNames.contains(name); }, classes,
         parsed->classes);
     parsed->declarations = declarationSpans(tree);
+    if (parsed->classes.size() > ParsedFile::indexedClasses) {
+        auto places = std::make_shared<QHash<QString, qsizetype>>();
+        places->reserve(qsizetype(parsed->classes.size()));
+        for (size_t i = 0; i < parsed->classes.size(); ++i) {
+            if (!places->contains(parsed->classes[i].name)) {
+                places->insert(parsed->classes[i].name, qsizetype(i));
+            }
+        }
+        parsed->classPlaces = std::move(places);
+    }
     return parsed;
 }
 

@@ -127,6 +127,10 @@ bool WidgetClassInfo::isPage() const
 
 const WidgetClassInfo *ParsedFile::findClass(QStringView name) const
 {
+    if (classPlaces) {
+        const qsizetype at = classPlaces->value(name.toString(), -1);
+        return at < 0 ? nullptr : &classes[size_t(at)];
+    }
     for (const WidgetClassInfo &info : classes) {
         if (info.name == name) {
             return &info;

@@ -3,6 +3,7 @@
 #include "core/model/source_span.h"
 #include "core/model/tesk_node.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringView>
 
@@ -129,6 +130,12 @@ struct ParsedFile
     /// Every top-level declaration (class, function, variable, ...), from its documentation
     /// comment or first annotation to its end, in order; the directives are left out.
     std::vector<SourceSpan> declarations;
+
+    /// Where in `classes` the first class of each name is, for a file of more than
+    /// `indexedClasses` classes (null for fewer: they are looked through). The parser fills it;
+    /// a parse after an edit that keeps the file's class names shares it with the parse before.
+    std::shared_ptr<const QHash<QString, qsizetype>> classPlaces;
+    static constexpr size_t indexedClasses = 32;
 
     /// The node `id` of the first class named by the id's text before its first "/"; null when
     /// there is no such class, it has no root or the id names no node of its tree.

@@ -289,6 +289,50 @@ TEST_F(SaveTest, ALongCleanFileIsWrittenAsTheFormatterWritesItWhole)
     EXPECT_EQ(diskText(copies.front()), text);
 }
 
+TEST_F(SaveTest, ALongFileIsComparedWithTheDiskAsAShortOneIs)
+{
+    // A long file is read and compared on a worker: a text another program wrote is kept
+    // back, one that already holds the edit is taken as saved, and an edit that formatting
+    // leaves as it is goes to the disk byte for byte.
+    current.formatOnSave = true;
+    QString classes;
+    for (int i = 0; i < 120; ++i) {
+        classes += u"\n"_s % widgetClass(u"Item"_s % QString::number(i),
+                                         u"Text('Item "_s % QString::number(i) % u"')"_s);
+    }
+    const QString text = *CodeFormatter().tryFormat(dartFile(classes));
+    ASSERT_GE(text.size(), EditorController::inlineFormatLimit);
+    const QString longRoot = makeProject(u"long"_s, {{u"lib/items.dart"_s, text}});
+    const QString items = longRoot + u"/lib/items.dart"_s;
+    ASSERT_TRUE(open(longRoot));
+    const auto edited = [&](int n) {
+        return QString(text).replace(u"Text('Item 40')"_s, u"Text('Item %1')"_s.arg(n));
+    };
+
+    // Formatting leaves the edit as it is.
+    controller.commit({{items, edited(1)}});
+    EXPECT_TRUE(save());
+    EXPECT_EQ(diskText(items), edited(1));
+    EXPECT_FALSE(state().isDirty());
+
+    // The disk already holds the next edit.
+    controller.commit({{items, edited(2)}});
+    writeFile(items, edited(2).toUtf8());
+    EXPECT_TRUE(save());
+    EXPECT_EQ(*state().disk.find(items), edited(2));
+    EXPECT_FALSE(state().isDirty());
+    EXPECT_TRUE(state().conflicts.empty());
+
+    // Another program wrote the file: the edit is kept back, the disk keeps that program's text.
+    controller.commit({{items, edited(3)}});
+    writeFile(items, edited(4).toUtf8());
+    EXPECT_FALSE(save());
+    EXPECT_EQ(diskText(items), edited(4));
+    ASSERT_EQ(state().conflicts.size(), 1u);
+    EXPECT_EQ(state().conflicts.front()->diskText, edited(4));
+    EXPECT_EQ(buffer(items), edited(3));
+}
+
 TEST_F(SaveTest, AnEditMadeDuringASaveKeepsItsTextAndStaysDirty)
 {
     controller.commit({{a, pageA(1)}});

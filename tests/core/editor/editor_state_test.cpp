@@ -121,6 +121,9 @@ TEST(EditorState, TheClassesFollowEveryChangeOfTheParsesAndACopyKeepsItsOwn)
     const auto parse = [&](const QString &path, const QString &text) {
         return parseDartFile(path, text, state.widgetNames);
     };
+    const QString twoComponents =
+        componentSource(u"Avatar"_s) +
+        componentSource(u"CardWidget"_s).sliced(componentSource(u"CardWidget"_s).indexOf(u"class"));
     struct Step
     {
         const char *what;
@@ -164,6 +167,19 @@ TEST(EditorState, TheClassesFollowEveryChangeOfTheParsesAndACopyKeepsItsOwn)
          {u"HomePage"_s, u"ProfilePage"_s},
          {u"Avatar"_s, u"CardWidget"_s},
          u"/p/lib/pages/profile.dart"_s},
+        {"a file of two classes, one of them named again in a later file",
+         [&] { state.parsed.insert(card, parse(card, twoComponents)); },
+         {u"HomePage"_s, u"ProfilePage"_s},
+         {u"Avatar"_s, u"CardWidget"_s},
+         u"/p/lib/pages/profile.dart"_s},
+        {"that file edited, its classes the same",
+         [&] {
+             state.parsed.insert(card,
+                                 parse(card, QString(twoComponents).replace(u"'b'"_s, u"'c'"_s)));
+         },
+         {u"HomePage"_s, u"ProfilePage"_s},
+         {u"Avatar"_s, u"CardWidget"_s},
+         u"/p/lib/pages/profile.dart"_s},
         {"a file removed",
          [&] { state.parsed.remove(home); },
          {u"ProfilePage"_s},
@@ -191,6 +207,7 @@ TEST(EditorState, TheClassesFollowEveryChangeOfTheParsesAndACopyKeepsItsOwn)
         }
         for (const auto &[name, info] : state.classes()) {
             EXPECT_TRUE(live.contains(info)) << step.what << " " << name.toStdString();
+            EXPECT_EQ(info->name, name) << step.what;
         }
         copies.emplace_back(state, step.pages);
     }

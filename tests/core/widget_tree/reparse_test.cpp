@@ -250,4 +250,54 @@ TEST(Reparse, EditsOneAfterAnotherWithNothingReadBetween)
               pavlune::testing::describeParse(*parseDartFile(u"lib/c.dart"_s, text, {})));
 }
 
+TEST(Reparse, FindsTheFirstClassOfANameInAFileOfManyClasses)
+{
+    // Past a few classes, a file's classes are found by name through an index: the first of a
+    // name wins, and every parse after an edit, read in part or whole, finds its own.
+    QString text = u"import 'package:flutter/material.dart';\n"_s;
+    const auto addClass = [&text](const QString &name, const QString &shown) {
+        text += u"\nclass %1 extends StatelessWidget {\n  const %1({super.key});\n\n"
+                u"  @override\n  Widget build(BuildContext context) {\n"
+                u"    return Text('%2');\n  }\n}\n"_s.arg(name, shown);
+    };
+    for (int i = 0; i < 40; ++i) {
+        addClass(u"C%1"_s.arg(i), u"t%1"_s.arg(i));
+    }
+    addClass(u"C20"_s, u"repetida"_s);
+    ASSERT_GT(size_t(41), ParsedFile::indexedClasses);
+
+    struct Step
+    {
+        const char *what;
+        QString find;
+        QString replacement;
+    };
+    const Step steps[] = {
+        {"a text in one class", u"'t30'"_s, u"'trinta'"_s},
+        {"a class renamed", u"class C5 extends"_s, u"class Cinco extends"_s},
+        {"a text after the rename", u"'t7'"_s, u"'sete'"_s},
+        {"a class added", u"class C9 extends"_s,
+         u"class Nova extends StatelessWidget {\n  const Nova({super.key});\n}\n\n"
+         u"class C9 extends"_s},
+    };
+    std::shared_ptr<const ParsedFile> parse = parseDartFile(u"lib/c.dart"_s, text, {});
+    for (const Step &step : steps) {
+        text.replace(text.indexOf(step.find), step.find.size(), step.replacement);
+        parse = reparseDartFile(*parse, text, {});
+        for (const QString &name :
+             {u"C0"_s, u"C5"_s, u"C7"_s, u"C20"_s, u"C30"_s, u"C39"_s, u"Cinco"_s, u"Nova"_s}) {
+            const WidgetClassInfo *first = nullptr;
+            for (const WidgetClassInfo &info : parse->classes) {
+                if (info.name == name) {
+                    first = &info;
+                    break;
+                }
+            }
+            EXPECT_EQ(parse->findClass(name), first) << step.what << ": " << name.toStdString();
+        }
+        ASSERT_NE(parse->findNode(u"C20"_s), nullptr) << step.what;
+        EXPECT_EQ(parse->findNode(u"C20"_s)->source().toString(), u"Text('t20')"_s) << step.what;
+    }
+}
+
 } // namespace
