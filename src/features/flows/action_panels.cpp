@@ -15,6 +15,7 @@
 #include "features/flows/form_parts.h"
 #include "features/flows/key_recorder.h"
 #include "platform/detached_task.h"
+#include "ui/look/editor_look.h"
 #include "ui/look/tesk_colors.h"
 #include "ui/look/tesk_theme.h"
 #include "ui/widgets/tesk_card.h"
@@ -65,6 +66,21 @@ QWidget *triggerTile(const QString &label, const core::ActionFlow &flow,
     return card;
 }
 
+/// What a tile of `label` over `flow` shows: its title, its first block and its count.
+QString tileText(const QString &label, const core::ActionFlow &flow)
+{
+    const QString first =
+        flow.nodes.empty() ? u"Nenhum bloco"_s : core::flowLabel(*flow.nodes.front());
+    return label + u'\n' + first + u'\n' + QString::number(flow.actionCount());
+}
+
+/// The first entry of what a section shows: the look its colours were taken from, so that the
+/// next refresh after a change of look makes its tiles anew.
+QString lookShown()
+{
+    return ui::EditorLook::isDark() ? u"dark"_s : u"light"_s;
+}
+
 QPushButton *addLink(const QString &caption)
 {
     auto *link = new QPushButton(u"+ "_s + caption);
@@ -112,7 +128,7 @@ core::NodeActions nodeActions(const core::EditorController &editor, const QStrin
 }
 
 // The entry of one trigger of a widget. It holds the controller and the node id, never the
-// panel, which the inspector builds again after each save while the editor stays open.
+// panel, which goes with its selection while the editor stays open.
 FlowEntryPtr widgetEntry(core::EditorController *editor, const QString &nodeId,
                          ActionTrigger trigger, core::ActionFlow flow, bool isNew)
 {
@@ -154,15 +170,10 @@ ActionsPanel::ActionsPanel(core::EditorController &editor, QString nodeId, QWidg
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
-    const core::NodeActions actions = nodeActions(editor, m_nodeId);
-    if (actions.empty()) {
-        column->addWidget(formNote(u"Nenhuma ação. Adicione uma ação para responder a cliques."_s));
-    }
-    for (int i = 0; i < int(actions.size()); ++i) {
-        const auto &[trigger, callback] = actions[size_t(i)];
-        column->addWidget(triggerTile(core::label(trigger), core::parseFlow(callback.get()),
-                                      [this, i] { open(i); }));
-    }
+    m_tiles = new QVBoxLayout;
+    m_tiles->setContentsMargins(0, 0, 0, 0);
+    m_tiles->setSpacing(6);
+    column->addLayout(m_tiles);
     QPushButton *add = addLink(u"Adicionar ação"_s);
     add->setToolTip(u"Adicionar ação"_s);
     connect(add, &QPushButton::clicked, this, [this, add] {
@@ -175,6 +186,32 @@ ActionsPanel::ActionsPanel(core::EditorController &editor, QString nodeId, QWidg
         menu->popup(add->mapToGlobal(QPoint(0, add->height())));
     });
     column->addWidget(leftAligned(add));
+    refresh();
+}
+
+void ActionsPanel::refresh()
+{
+    std::vector<std::pair<QString, core::ActionFlow>> flows;
+    QStringList shown{lookShown()};
+    for (const auto &[trigger, callback] : nodeActions(m_editor, m_nodeId)) {
+        flows.emplace_back(core::label(trigger), core::parseFlow(callback.get()));
+        shown.append(tileText(flows.back().first, flows.back().second));
+    }
+    // An edit elsewhere leaves the tiles as they are: each opens the flow editor on what the
+    // source holds when it is clicked, and they show the same.
+    if (shown == m_shown) {
+        return;
+    }
+    m_shown = shown;
+    clear(m_tiles);
+    if (flows.empty()) {
+        m_tiles->addWidget(
+            formNote(u"Nenhuma ação. Adicione uma ação para responder a cliques."_s));
+    }
+    for (int i = 0; i < int(flows.size()); ++i) {
+        const auto &[label, flow] = flows[size_t(i)];
+        m_tiles->addWidget(triggerTile(label, flow, [this, i] { open(i); }));
+    }
 }
 
 QString ActionsPanel::target() const
@@ -232,7 +269,7 @@ void ActionsPanel::open(int index, std::optional<ActionTrigger> adding)
             return widgetEntry(editor, nodeId, trigger, core::ActionFlow{}, true);
         });
     }
-    // Opened over the window: the panel is built again after every save, the editor stays.
+    // Opened over the window: the editor stays when the panel goes with its selection.
     platform::runDetached(showFlowEditor(window(), m_editor, std::move(made), node->type(), index,
                                          std::move(addable)),
                           "flow editor", [](const QString &) {});
@@ -244,33 +281,52 @@ PageLoadPanel::PageLoadPanel(core::EditorController &editor, QWidget *parent)
     : QWidget(parent), m_editor(editor), m_column(new QVBoxLayout(this))
 {
     m_column->setContentsMargins(0, 0, 0, 0);
-    rebuild();
+    refresh();
 }
 
-void PageLoadPanel::rebuild()
+void PageLoadPanel::refresh()
 {
-    clear(m_column);
-    const std::optional<core::PageLoad> pageLoad = m_editor.flows().pageLoad();
-    if (!pageLoad) {
+    enum class Shown { nothing, stateless, add, tile };
+    Shown shown = Shown::nothing;
+    QString title;
+    core::ActionFlow flow;
+    if (const std::optional<core::PageLoad> pageLoad = m_editor.flows().pageLoad()) {
+        if (!pageLoad->stateClass()) {
+            shown = Shown::stateless;
+        } else if (const auto callback = pageLoad->callback()) {
+            const core::WidgetClassInfo *current = m_editor.state().current();
+            title = !current || current->isPage() ? u"Ao carregar a página"_s
+                                                  : u"Ao carregar o componente"_s;
+            flow = core::parseFlow(callback.get());
+            shown = Shown::tile;
+        } else {
+            shown = Shown::add;
+        }
+    }
+    const QString text = lookShown() + u'\n' + QString::number(int(shown)) + u'\n' +
+                         (shown == Shown::tile ? tileText(title, flow) : QString());
+    if (text == m_shown) {
         return;
     }
-    if (!pageLoad->stateClass()) {
+    m_shown = text;
+    clear(m_column);
+    switch (shown) {
+    case Shown::nothing:
+        break;
+    case Shown::stateless:
         m_column->addWidget(formNote(
             u"Disponível em páginas com estado (StatefulWidget), como as do FlutterFlow."_s));
-        return;
-    }
-    const core::WidgetClassInfo *current = m_editor.state().current();
-    const QString title =
-        !current || current->isPage() ? u"Ao carregar a página"_s : u"Ao carregar o componente"_s;
-    const auto callback = pageLoad->callback();
-    if (!callback) {
+        break;
+    case Shown::add: {
         QPushButton *add = addLink(u"Adicionar ação"_s);
         connect(add, &QPushButton::clicked, this, [this] { open(true); });
         m_column->addWidget(leftAligned(add));
-        return;
+        break;
     }
-    m_column->addWidget(
-        triggerTile(title, core::parseFlow(callback.get()), [this] { open(false); }));
+    case Shown::tile:
+        m_column->addWidget(triggerTile(title, flow, [this] { open(false); }));
+        break;
+    }
 }
 
 FlowEntryPtr PageLoadPanel::entry(bool isNew) const
@@ -343,22 +399,35 @@ ShortcutsPanel::ShortcutsPanel(core::EditorController &editor, QWidget *parent)
 {
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(6);
-    rebuild();
+    refresh();
 }
 
-void ShortcutsPanel::rebuild()
+void ShortcutsPanel::refresh()
 {
-    clear(m_column);
-    m_recorder = nullptr;
     const core::WidgetClassInfo *current = m_editor.state().current();
-    if (!current || !current->root) {
+    const bool shown = current && current->root;
+    std::vector<std::pair<QString, core::ActionFlow>> tiles;
+    QStringList texts{lookShown(), shown ? u"page"_s : QString()};
+    if (shown) {
+        for (const Listed &binding : listedBindings(m_editor)) {
+            tiles.emplace_back(u"⌨ "_s + binding.combo.label(),
+                               core::parseFlow(binding.callback.get()));
+            texts.append(tileText(tiles.back().first, tiles.back().second));
+        }
+    }
+    // The key recorder stays while the bindings stay.
+    if (texts == m_shown) {
         return;
     }
-    const std::vector<Listed> listed = listedBindings(m_editor);
-    for (int i = 0; i < int(listed.size()); ++i) {
-        m_column->addWidget(triggerTile(u"⌨ "_s + listed[size_t(i)].combo.label(),
-                                        core::parseFlow(listed[size_t(i)].callback.get()),
-                                        [this, i] { open(i); }));
+    m_shown = texts;
+    clear(m_column);
+    m_recorder = nullptr;
+    if (!shown) {
+        return;
+    }
+    for (int i = 0; i < int(tiles.size()); ++i) {
+        m_column->addWidget(
+            triggerTile(tiles[size_t(i)].first, tiles[size_t(i)].second, [this, i] { open(i); }));
     }
     m_recorder = new KeyRecorder([this](const core::KeyCombo &combo) { recorded(combo); });
     m_column->addWidget(m_recorder);

@@ -1,14 +1,16 @@
 #pragma once
 
 // The inspector's sections that list the flows of the selected widget's events, of the page
-// load and of the page's keyboard shortcuts, and open the flow editor on them. They keep
-// nothing: every build and every opening reads the callbacks afresh from the source.
+// load and of the page's keyboard shortcuts, and open the flow editor on them. Every opening
+// reads the callbacks afresh from the source; a refresh reads them too and makes the tiles
+// anew only when what they show changed.
 
 #include "core/actions/action_trigger.h"
 #include "core/actions/page_load.h"
 #include "core/actions/shortcuts.h"
 #include "features/flows/flow_editor.h"
 
+#include <QStringList>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -29,6 +31,9 @@ class ActionsPanel : public QWidget
 public:
     ActionsPanel(core::EditorController &editor, QString nodeId, QWidget *parent = nullptr);
 
+    /// Shows the node's flows as the source holds them now.
+    void refresh();
+
     /// Opens the flow editor on the present triggers, selecting `index`, or adding `adding`.
     void open(int index, std::optional<core::ActionTrigger> adding = std::nullopt);
     /// The triggers the "Adicionar ação" menu offers.
@@ -44,6 +49,10 @@ private:
 
     core::EditorController &m_editor;
     QString m_nodeId;
+    /// The tiles, or the note that there are none.
+    QVBoxLayout *m_tiles = nullptr;
+    /// What the tiles show: the look, then one entry a tile.
+    QStringList m_shown;
 };
 
 /// "Ao carregar a página" / "Ao carregar o componente".
@@ -56,11 +65,13 @@ public:
     void open(bool isNew);
     /// The page-load entry, read afresh.
     FlowEntryPtr entry(bool isNew) const;
-    void rebuild();
+    /// Shows the page load as the source holds it now.
+    void refresh();
 
 private:
     core::EditorController &m_editor;
     QVBoxLayout *m_column;
+    QString m_shown;
 };
 
 /// "Atalhos de teclado da página".
@@ -75,13 +86,15 @@ public:
     std::vector<FlowEntryPtr> entries(std::optional<core::KeyCombo> adding = std::nullopt) const;
     /// A combination recorded by the key recorder.
     void recorded(const core::KeyCombo &combo);
-    void rebuild();
+    /// Shows the page's bindings as the source holds them now.
+    void refresh();
     KeyRecorder *recorder() const { return m_recorder; }
 
 private:
     core::EditorController &m_editor;
     QVBoxLayout *m_column;
     KeyRecorder *m_recorder = nullptr;
+    QStringList m_shown;
 };
 
 } // namespace pavlune::flows

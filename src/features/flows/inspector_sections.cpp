@@ -18,17 +18,23 @@ void installInspectorSections(inspector::PropertiesPanel &panel)
 {
     using inspector::HostedSection;
     using inspector::HostedSectionContext;
-    panel.installSection(HostedSection::actions,
-                         [](const HostedSectionContext &context) -> QWidget * {
-                             return new ActionsPanel(context.editor, context.node.id());
-                         });
+    // Each section stays while its node stays selected and reads the source again at each
+    // change; its tiles are made anew only when what they show changed.
+    panel.installSection(
+        HostedSection::actions,
+        [](const HostedSectionContext &context) -> QWidget * {
+            return new ActionsPanel(context.editor, context.node.id());
+        },
+        [](QWidget *widget, const HostedSectionContext &) {
+            static_cast<ActionsPanel *>(widget)->refresh();
+        });
     panel.installSection(
         HostedSection::pageLoad,
         [](const HostedSectionContext &context) -> QWidget * {
             return new PageLoadPanel(context.editor);
         },
         [](QWidget *widget, const HostedSectionContext &) {
-            static_cast<PageLoadPanel *>(widget)->rebuild();
+            static_cast<PageLoadPanel *>(widget)->refresh();
         });
     panel.installSection(
         HostedSection::shortcuts,
@@ -36,7 +42,7 @@ void installInspectorSections(inspector::PropertiesPanel &panel)
             return new ShortcutsPanel(context.editor);
         },
         [](QWidget *widget, const HostedSectionContext &) {
-            static_cast<ShortcutsPanel *>(widget)->rebuild();
+            static_cast<ShortcutsPanel *>(widget)->refresh();
         });
     panel.installSection(
         HostedSection::animations,

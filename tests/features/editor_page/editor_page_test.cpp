@@ -1,15 +1,19 @@
 #include "features/editor_page/editor_page.h"
 
 #include "core/editor/file_conflict.h"
+#include "core/editor/flow_commands.h"
 #include "core/editor/view_commands.h"
+#include "core/editor/widget_commands.h"
 #include "features/canvas/canvas_view.h"
 #include "features/code/code_view.h"
 #include "features/editor_page/page_widgets.h"
 #include "features/editor_page/top_bar.h"
 #include "features/flows/action_panels.h"
+#include "features/flows/key_recorder.h"
 #include "features/inspector/properties_panel.h"
 #include "ui/look/tesk_theme.h"
 #include "ui/providers/sdk_provider.h"
+#include "ui/widgets/text_line.h"
 
 #include "features/editor_page/page_fixture.h"
 #include "support/qt_print.h"
@@ -280,6 +284,254 @@ TEST_F(EditorPageTest, TheInspectorShowsTheFlowEditorsSectionsForTheSelection)
     editor.select(QStringLiteral("HomePage"));
     panel->refresh();
     EXPECT_NE(p.inspector()->findChild<flows::ShortcutsPanel *>(), nullptr);
+}
+
+} // namespace
+} // namespace pavlune::editor_page
+
+namespace pavlune::editor_page {
+namespace {
+
+const QString shopPage = QStringLiteral(
+    "import 'package:flutter/material.dart';\n\n"
+    "class ShopPage extends StatelessWidget {\n"
+    "  const ShopPage({super.key});\n\n"
+    "  @override\n"
+    "  Widget build(BuildContext context) {\n"
+    "    return Column(\n"
+    "      children: [\n"
+    "        ElevatedButton(\n"
+    "          onPressed: () {\n"
+    "            Navigator.pop(context);\n"
+    "          },\n"
+    "          autofocus: false,\n"
+    "          child: Text('Voltar'),\n"
+    "        ),\n"
+    "        ElevatedButton(\n"
+    "          onPressed: () {\n"
+    "            ScaffoldMessenger.of(context).showSnackBar(SnackBar(content: Text('Oi')));\n"
+    "          },\n"
+    "          child: Text('Avisar'),\n"
+    "        ),\n"
+    "      ],\n"
+    "    );\n"
+    "  }\n"
+    "}\n");
+
+/// What the tiles of `panel` show, in order.
+QStringList tileTexts(const QWidget &panel)
+{
+    QStringList shown;
+    for (QWidget *tile : panel.findChildren<QWidget *>(u"triggerTile"_s)) {
+        shown.append(tile->findChild<QLabel *>(u"tileTitle"_s)->text() + u" | "_s +
+                     tile->findChild<ui::TextLine *>(u"tileFirst"_s)->text() + u" | "_s +
+                     tile->findChild<QLabel *>(u"tileCount"_s)->text());
+    }
+    return shown;
+}
+
+/// What an actions section shows, tile by tile (title, first block, count), or its note.
+QStringList shownTiles(const flows::ActionsPanel &panel)
+{
+    QStringList shown = tileTexts(panel);
+    for (QLabel *note : panel.findChildren<QLabel *>()) {
+        if (note->text().startsWith(u"Nenhuma ação"_s)) {
+            shown.append(note->text());
+        }
+    }
+    return shown;
+}
+
+class ActionsSectionTest : public EditorPageTest
+{
+protected:
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    /// The actions section of the shown selection.
+    flows::ActionsPanel *section() const
+    {
+        for (flows::ActionsPanel *panel :
+             page->inspector()->findChildren<flows::ActionsPanel *>()) {
+            if (panel->isVisibleTo(page->inspector())) {
+                return panel;
+            }
+        }
+        return nullptr;
+    }
+
+    /// What a section made now for the selection shows.
+    QStringList freshTiles()
+    {
+        const flows::ActionsPanel fresh(editor, editor.state().selectedId.value_or(QString()));
+        return shownTiles(fresh);
+    }
+
+    /// The flow of the `index`th event of node `id`, as the flow editor would get it.
+    core::ActionFlow flowOf(const QString &id, std::size_t index)
+    {
+        const flows::ActionsPanel reader(editor, id);
+        return *reader.entries().at(index)->flow;
+    }
+};
+
+TEST_F(ActionsSectionTest, TheActionsSectionShowsEachChangeOfTheFlowsAndStaysThroughOtherEdits)
+{
+    openProject({{u"lib/shop_page.dart"_s, shopPage}});
+    editor.view().openClass(u"ShopPage"_s);
+    showPage();
+    const QString back = u"ShopPage/children.0"_s;
+    const QString warn = u"ShopPage/children.1"_s;
+    ASSERT_NE(editor.state().currentFile()->findNode(back), nullptr);
+    editor.select(back);
+    settle();
+    flows::ActionsPanel *shown = section();
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shownTiles(*shown).size(), 1);
+    const core::ActionFlow goBack = flowOf(back, 0);
+    const core::ActionFlow snack = flowOf(warn, 0);
+
+    // An edit of another argument of the button leaves the section and its tile as they were.
+    const QList<QWidget *> tiles = shown->findChildren<QWidget *>(u"triggerTile"_s);
+    editor.widgets().setProp(back, u"autofocus"_s, u"true"_s);
+    settle();
+    ASSERT_TRUE(editor.state()
+                    .buffers.find(folder + u"/lib/shop_page.dart"_s)
+                    ->contains(u"autofocus: true"_s));
+    ASSERT_EQ(editor.state().selectedId, back);
+    EXPECT_EQ(section(), shown);
+    EXPECT_EQ(shown->findChildren<QWidget *>(u"triggerTile"_s), tiles);
+
+    struct Step
+    {
+        const char *what;
+        std::function<void()> act;
+        qsizetype tiles;
+    };
+    const Step steps[] = {
+        {"a long press added",
+         [&] { editor.flows().setActionFlow(back, core::ActionTrigger::longPress, snack); }, 2},
+        {"the tap's flow replaced",
+         [&] { editor.flows().setActionFlow(back, core::ActionTrigger::tap, snack); }, 2},
+        {"the long press removed",
+         [&] { editor.flows().removeAction(back, core::ActionTrigger::longPress); }, 1},
+        {"undone", [&] { editor.undo(); }, 2},
+        {"redone", [&] { editor.redo(); }, 1},
+        {"the tap removed", [&] { editor.flows().removeAction(back, core::ActionTrigger::tap); },
+         1},
+        {"the other button selected", [&] { editor.select(warn); }, 1},
+        {"its tap given the first one's flow",
+         [&] { editor.flows().setActionFlow(warn, core::ActionTrigger::tap, goBack); }, 1},
+        {"another page and back",
+         [&] {
+             editor.view().openClass(u"HomePage"_s);
+             settle();
+             editor.view().openClass(u"ShopPage"_s);
+             editor.select(back);
+         },
+         1},
+    };
+    QStringList before = shownTiles(*shown);
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        settle();
+        ASSERT_NE(section(), nullptr);
+        const QStringList now = shownTiles(*section());
+        EXPECT_EQ(now.join(u"; "_s), freshTiles().join(u"; "_s));
+        EXPECT_EQ(now.size(), step.tiles) << now.join(u"; "_s).toStdString();
+        EXPECT_NE(now, before) << "each step changes what the section shows";
+        before = now;
+    }
+}
+
+const QString cartPage =
+    QStringLiteral("import 'package:flutter/material.dart';\n"
+                   "import 'package:flutter/services.dart';\n\n"
+                   "class CartPage extends StatefulWidget {\n"
+                   "  const CartPage({super.key});\n\n"
+                   "  @override\n"
+                   "  State<CartPage> createState() => _CartPageState();\n"
+                   "}\n\n"
+                   "class _CartPageState extends State<CartPage> {\n"
+                   "  @override\n"
+                   "  Widget build(BuildContext context) {\n"
+                   "    return CallbackShortcuts(\n"
+                   "      bindings: {\n"
+                   "        SingleActivator(LogicalKeyboardKey.keyS, control: true): () {\n"
+                   "          Navigator.pop(context);\n"
+                   "        },\n"
+                   "      },\n"
+                   "      child: Scaffold(body: Text('Carrinho')),\n"
+                   "    );\n"
+                   "  }\n"
+                   "}\n");
+
+TEST_F(ActionsSectionTest, ThePageSectionsShowEachChangeAndKeepTheKeyRecorderThroughOtherEdits)
+{
+    openProject({{u"lib/cart_page.dart"_s, cartPage}});
+    const QString path = folder + u"/lib/cart_page.dart"_s;
+    editor.view().openClass(u"CartPage"_s);
+    showPage();
+    editor.select(u"CartPage"_s);
+    settle();
+    const auto shortcuts = [&] {
+        return page->inspector()->findChild<flows::ShortcutsPanel *>();
+    };
+    const auto pageLoad = [&] {
+        return page->inspector()->findChild<flows::PageLoadPanel *>();
+    };
+    ASSERT_NE(shortcuts(), nullptr);
+    ASSERT_NE(pageLoad(), nullptr);
+    flows::KeyRecorder *recorder = shortcuts()->recorder();
+    ASSERT_NE(recorder, nullptr);
+    ASSERT_EQ(tileTexts(*shortcuts()).size(), 1);
+    const core::ActionFlow goBack = *shortcuts()->entries().at(0)->flow;
+
+    // A text edit elsewhere in the page leaves the sections and the key recorder as they were.
+    editor.view().setFileText(
+        path, QString(*editor.state().buffers.find(path)).replace(u"'Carrinho'"_s, u"'Sacola'"_s));
+    settle();
+    ASSERT_TRUE(editor.state().buffers.find(path)->contains(u"Text('Sacola')"_s));
+    ASSERT_EQ(editor.state().selectedId, u"CartPage"_s);
+    EXPECT_EQ(shortcuts()->recorder(), recorder);
+
+    struct Step
+    {
+        const char *what;
+        std::function<void()> act;
+        qsizetype shortcutTiles;
+        qsizetype pageLoadTiles;
+    };
+    const Step steps[] = {
+        {"a shortcut added",
+         [&] {
+             editor.flows().setShortcutFlow(core::KeyCombo(u"keyK"_s, true, false, false, false),
+                                            goBack);
+         },
+         2, 0},
+        {"a page load added", [&] { editor.flows().setPageLoadFlow(goBack); }, 2, 1},
+        {"the page load undone", [&] { editor.undo(); }, 2, 0},
+        {"the shortcut undone", [&] { editor.undo(); }, 1, 0},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        settle();
+        ASSERT_NE(shortcuts(), nullptr);
+        ASSERT_NE(pageLoad(), nullptr);
+        EXPECT_EQ(tileTexts(*shortcuts()).join(u"; "_s),
+                  tileTexts(flows::ShortcutsPanel(editor)).join(u"; "_s));
+        EXPECT_EQ(tileTexts(*pageLoad()).join(u"; "_s),
+                  tileTexts(flows::PageLoadPanel(editor)).join(u"; "_s));
+        EXPECT_EQ(tileTexts(*shortcuts()).size(), step.shortcutTiles);
+        EXPECT_EQ(tileTexts(*pageLoad()).size(), step.pageLoadTiles);
+    }
 }
 
 } // namespace
