@@ -419,6 +419,24 @@ private:
                                             QString text,
                                             std::optional<QVersionNumber> languageVersion);
 
+    /// A file the watch looked at: whether it is there, and its text when it could be read.
+    struct WatchedFile
+    {
+        QString path;
+        bool exists = false;
+        std::optional<QString> text;
+        /// For a read on a worker: the text the editor knew on disk when the read began.
+        std::optional<QString> known;
+    };
+    /// Reads `paths` for the watch; a text equal to the one beside it in `known` comes back as
+    /// that very text, sharing its memory.
+    static std::vector<WatchedFile> readWatched(const QStringList &paths,
+                                                const std::vector<QString> &known);
+    /// Takes what the watch read into the state as it is now.
+    void applyWatched(const std::vector<WatchedFile> &files);
+    static QCoro::Task<void> readWatchedOnWorker(QPointer<EditorController> self, QStringList paths,
+                                                 std::vector<QString> known);
+
     void onFolderEvent(const platform::FolderEvent &event);
     void addPending(const QString &path);
     /// The known files (buffers and disk texts) at `folder` or below it.
@@ -447,6 +465,10 @@ private:
     /// The files reported since the last look, in the order of their first report.
     QStringList m_pendingPaths;
     QSet<QString> m_pendingSet;
+    /// Looks of the watch whose reads run on a worker, not ended yet; and the watch's round,
+    /// raised when it stops, so that a look that ends after it is dropped.
+    int m_watchReadsAway = 0;
+    quint64 m_watchRound = 0;
     /// What the running save wrote so far (path → text, or the marker for a deletion), until
     /// it merges them into the state: the watch takes these for the editor's own writes.
     QHash<QString, QString> m_savedTexts;

@@ -4,13 +4,16 @@
 
 #include "core/editor/editor_controller.h"
 
+#include "base/text_difference.h"
 #include "core/console/console_model.h"
 #include "core/editor/asset_commands.h"
 #include "core/editor/config_commands.h"
 #include "core/editor/deleted_marker.h"
 #include "core/project/project_file_reader.h"
 #include "core/project/project_loader.h"
+#include "core/project/project_worker.h"
 #include "core/widget_tree/dart_file_parser.h"
+#include "platform/detached_task.h"
 #include "platform/folder_watcher.h"
 #include "platform/path_rules.h"
 
@@ -49,6 +52,8 @@ void EditorController::stopWatcher()
     }
     m_pendingPaths.clear();
     m_pendingSet.clear();
+    ++m_watchRound;
+    m_watchReadsAway = 0;
 }
 
 bool EditorController::isWatching() const
@@ -171,7 +176,84 @@ void EditorController::flushWatch()
         m_timers.cancel(m_watchDebounce);
         m_watchDebounce = 0;
     }
+    if (paths.isEmpty()) {
+        return;
+    }
 
+    // A long file is read on the files' worker: reading and decoding megabytes would hold the
+    // editor up after each of its own saves, which are most of what the watch sees of it. Once
+    // one look reads on the worker, the looks after it wait their turn there too, so that they
+    // end in the order they began.
+    const EditorState &now = state();
+    bool onWorker = m_watchReadsAway > 0;
+    std::vector<QString> known;
+    known.reserve(size_t(paths.size()));
+    for (const QString &path : paths) {
+        const QString *disk = now.disk.find(path);
+        const QString *buffer = now.buffers.find(path);
+        onWorker = onWorker || (disk && disk->size() >= inlineFormatLimit) ||
+                   (buffer && buffer->size() >= inlineFormatLimit);
+        known.push_back(disk ? *disk : QString());
+    }
+    if (!onWorker) {
+        applyWatched(readWatched(paths, known));
+        return;
+    }
+    ++m_watchReadsAway;
+    platform::runDetached(
+        readWatchedOnWorker(QPointer<EditorController>(this), paths, std::move(known)),
+        "reading changed files", [self = QPointer<EditorController>(this)](const QString &report) {
+            if (self) {
+                Q_EMIT self->reported(report);
+            }
+        });
+}
+
+std::vector<EditorController::WatchedFile>
+EditorController::readWatched(const QStringList &paths, const std::vector<QString> &known)
+{
+    std::vector<WatchedFile> files;
+    files.reserve(size_t(paths.size()));
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        WatchedFile file{paths[i]};
+        file.exists = QFileInfo(file.path).isFile();
+        if (file.exists) {
+            file.text = readSafe(file.path);
+            if (file.text && size_t(i) < known.size() && *file.text == known[size_t(i)]) {
+                file.text = known[size_t(i)];
+            }
+        }
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+QCoro::Task<void> EditorController::readWatchedOnWorker(QPointer<EditorController> self,
+                                                        QStringList paths,
+                                                        std::vector<QString> known)
+{
+    const quint64 round = self->m_watchRound;
+    std::vector<WatchedFile> files;
+    try {
+        // Named: GCC 12 may destroy temporaries of a co_await expression twice.
+        QCoro::Task<std::vector<WatchedFile>> reading =
+            runOnWorker(WorkerLane::Files, [paths, known] { return readWatched(paths, known); });
+        files = co_await reading;
+    } catch (const WorkerDroppedException &) {
+        // The application is going away.
+    }
+    if (!self || self->m_watchRound != round) {
+        co_return;
+    }
+    --self->m_watchReadsAway;
+    for (size_t i = 0; i < files.size() && i < known.size(); ++i) {
+        files[i].known = known[i];
+    }
+    self->applyWatched(files);
+}
+
+void EditorController::applyWatched(const std::vector<WatchedFile> &files)
+{
     const std::shared_ptr<const EditorState> taken = snapshot();
     OrderedMap<QString> buffers = taken->buffers;
     OrderedMap<QString> disk = taken->disk;
@@ -180,23 +262,28 @@ void EditorController::flushWatch()
     QStringList reloaded;
     bool changed = false;
 
-    for (const QString &path : paths) {
-        const bool exists = QFileInfo(path).isFile();
-        std::optional<QString> read;
-        if (exists) {
-            read = readSafe(path);
-            if (!read) {
-                continue;
-            }
+    bool lookAgain = false;
+    for (const WatchedFile &file : files) {
+        const QString &path = file.path;
+        const std::optional<QString> &read = file.text;
+        if (file.exists && !read) {
+            continue;
         }
         const QString *diskText = taken->disk.find(path);
+        if (file.known && !sameText(*file.known, diskText ? *diskText : QString())) {
+            // A save ended while the file was read: what was read may be older than what the
+            // editor now knows is on disk. The file is looked at again.
+            addPending(path);
+            lookAgain = true;
+            continue;
+        }
         if (const auto saving = m_savedTexts.constFind(path); saving != m_savedTexts.cend()) {
             // Written by the running save, which records it when it ends.
-            if (read ? *saving == *read : isDeletedMarker(*saving)) {
+            if (read ? sameText(*saving, *read) : isDeletedMarker(*saving)) {
                 continue;
             }
         }
-        if ((!diskText && !read) || (diskText && read && *diskText == *read)) {
+        if ((!diskText && !read) || (diskText && read && sameText(*diskText, *read))) {
             // The disk is back to what the editor knows (a folder that went away came back): a
             // conflict about the state in between is over.
             changed = std::erase_if(conflicts,
@@ -207,8 +294,10 @@ void EditorController::flushWatch()
             continue;
         }
         const QString *buffer = taken->buffers.find(path);
-        const bool unsaved = (buffer || diskText) && (!buffer || !diskText || *buffer != *diskText);
-        const bool bufferOnDisk = buffer && (read ? *buffer == *read : isDeletedMarker(*buffer));
+        const bool unsaved =
+            (buffer || diskText) && (!buffer || !diskText || !sameText(*buffer, *diskText));
+        const bool bufferOnDisk =
+            buffer && (read ? sameText(*buffer, *read) : isDeletedMarker(*buffer));
         if (unsaved && bufferOnDisk) {
             // The disk holds the editor's text: the file is saved, and no conflict is left.
             std::erase_if(conflicts,
@@ -238,6 +327,12 @@ void EditorController::flushWatch()
         changed = true;
     }
 
+    if (lookAgain && m_watchDebounce == 0) {
+        m_watchDebounce = m_timers.startSingleShot(watchDelay, [this] {
+            m_watchDebounce = 0;
+            flushWatch();
+        });
+    }
     if (!changed) {
         return;
     }

@@ -2,12 +2,16 @@
 #include "core/editor/deleted_marker.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/view_commands.h"
+#include "core/project/project_worker.h"
 #include "platform/manual_folder_watcher.h"
 #include "platform/manual_timer_source.h"
 #include "platform/qt_timer_source.h"
 #include "support/event_loop.h"
 #include "support/qt_print.h"
 #include "temporary_project.h"
+
+#include <QSemaphore>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <gtest/gtest.h>
 
@@ -433,6 +437,68 @@ TEST_F(DiskWatchTest, AReportedPathInAnotherSpellingReachesTheSameBuffer)
 
     EXPECT_EQ(state().buffers.size(), 2);
     EXPECT_EQ(buffer(u"lib/home.dart"_s), changed);
+}
+
+// A look that takes a long file in is read on the files' worker: the editor's own write of it
+// is told apart there, an outside change reaches the state when the read ends, and a read that
+// a newer reading of the editor overtook is looked at again instead of being taken.
+TEST_F(DiskWatchTest, ALongFileIsReadOnTheWorker)
+{
+    const QString longText =
+        u"// "_s + QString(int(EditorController::inlineFormatLimit), u'x') + u"\n"_s + aboutText;
+    project.write(u"lib/long.dart"_s, longText);
+    open();
+    const int revision = state().revision;
+    const QString about2 = pageSource(u"About"_s, u"Text('2')"_s);
+
+    // The editor's own write beside an outside change of a short file, in one look.
+    changeOutside(u"lib/long.dart"_s, longText);
+    changeOutside(u"lib/about.dart"_s, about2);
+    settle();
+    EXPECT_EQ(buffer(u"lib/about.dart"_s), aboutText) << "read before the worker ended";
+    ASSERT_TRUE(spinUntil([&] { return buffer(u"lib/about.dart"_s) == about2; }));
+    EXPECT_EQ(state().revision, revision + 1);
+    EXPECT_EQ(lineTexts(console), QStringList{u"Recarregado do disco: lib/about.dart"_s});
+    EXPECT_TRUE(state().conflicts.empty());
+
+    const QString long2 = longText + u"// outside\n"_s;
+    changeOutside(u"lib/long.dart"_s, long2);
+    settle();
+    ASSERT_TRUE(spinUntil([&] { return buffer(u"lib/long.dart"_s) == long2; }));
+    EXPECT_EQ(disk(u"lib/long.dart"_s), long2);
+
+    // Home has a conflict; its look is read, then the user reloads Home before the look ends.
+    const QString edited = pageSource(u"Home"_s, u"Text('editor')"_s);
+    const QString outside1 = pageSource(u"Home"_s, u"Text('outside 1')"_s);
+    const QString outside2 = pageSource(u"Home"_s, u"Text('outside 2')"_s);
+    editInEditor(u"lib/home.dart"_s, edited);
+    changeOutside(u"lib/home.dart"_s, outside1);
+    settle();
+    ASSERT_EQ(state().conflicts.size(), 1u);
+    QSemaphore readDone;
+    QSemaphore release;
+    const QString about3 = pageSource(u"About"_s, u"Text('3')"_s);
+    changeOutside(u"lib/home.dart"_s, outside1);
+    changeOutside(u"lib/about.dart"_s, about3);
+    report(FolderEventKind::Modified, u"lib/long.dart"_s);
+    settle();
+    // Queued behind the look's read on the one thread of the files' lane.
+    const QFuture<void> blocker =
+        QtConcurrent::run(&workerPool(WorkerLane::Files), [&readDone, &release] {
+            readDone.release();
+            release.acquire();
+        });
+    readDone.acquire();
+    project.write(u"lib/home.dart"_s, outside2);
+    controller.resolveConflict(state().conflicts.front(), true);
+    EXPECT_EQ(buffer(u"lib/home.dart"_s), outside2);
+    release.release();
+    ASSERT_TRUE(spinUntil([&] { return buffer(u"lib/about.dart"_s) == about3; }));
+    // Home is looked at again after the delay, and found as the editor knows it.
+    settle();
+    EXPECT_EQ(buffer(u"lib/home.dart"_s), outside2) << "an older read was taken";
+    EXPECT_EQ(disk(u"lib/home.dart"_s), outside2);
+    EXPECT_TRUE(state().conflicts.empty());
 }
 
 TEST_F(DiskWatchTest, StoppingDropsWhatWasWaiting)
