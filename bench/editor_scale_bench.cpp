@@ -14,6 +14,8 @@
 //   (formatted on save, as by default, once the file is known to be formatted).
 // - BM_SwitchPage: opening the other class (the page, then the first component, in turn), the
 //   screens rebuilt and drawn.
+// - BM_EditComponentAfterPause: that edit when the editor has handed the freed memory back before
+//   it, as it does when it pauses.
 // - BM_EditsDownTheFile: forty components opened and edited, each further down the design file:
 //   the heap in use and the resident size after the first edit, after the last, and once the
 //   editor has paused and given the freed memory back.
@@ -345,6 +347,24 @@ void BM_EditComponent(benchmark::State &state)
     }
 }
 
+/// The edit inside the design file after a pause: the freed memory handed back before each, as
+/// the editor hands it back when it pauses, so the edit's texts take fresh pages.
+void BM_EditComponentAfterPause(benchmark::State &state)
+{
+    const std::unique_ptr<Editor> editor = openedEditor(state);
+    if (!editor) {
+        return;
+    }
+    const QString name = openMiddleComponent(*editor, state);
+    int count = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        platform::releaseFreedMemory();
+        state.ResumeTiming();
+        editComponent(*editor, name, count);
+    }
+}
+
 void BM_EditComponentAndSave(benchmark::State &state)
 {
     const std::unique_ptr<Editor> editor = openedEditor(state);
@@ -433,6 +453,7 @@ BENCHMARK(BM_Open)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Edit)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_EditAndSave)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_EditComponent)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_EditComponentAfterPause)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_EditComponentAndSave)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_SwitchPage)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_EditsDownTheFile)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -56,10 +56,14 @@ QThreadPool &workerPool(WorkerLane lane);
 /// the save), so the pause after them is the editor's. `release` runs on a thread of the global
 /// pool, never twice at once. The program's start-up makes one; at most one lives at a time, on
 /// the thread that calls `runOnWorker` (the UI thread), and `timers` outlives it.
+///
+/// The pause is long: the UI thread's next edit finds its memory handed back too and takes fresh
+/// pages for all of it (an edit inside a file of 8,000 classes about 35 ms more, once), a cost
+/// to pay when the user comes back, not between the edits of a piece of work.
 class IdleMemoryRelease
 {
 public:
-    static constexpr std::chrono::milliseconds defaultQuiet{2000};
+    static constexpr std::chrono::milliseconds defaultQuiet{10000};
 
     explicit IdleMemoryRelease(platform::TimerSource &timers,
                                std::chrono::milliseconds quiet = defaultQuiet,
