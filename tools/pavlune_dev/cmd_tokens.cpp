@@ -2,6 +2,7 @@
 
 #include "command.h"
 
+#include "dart/line_table.h"
 #include "dart/scanner.h"
 
 #include <QFile>
@@ -51,8 +52,9 @@ int runTokens(const QStringList &args)
             << escaped(scan.lexeme(token)) << '\n';
     }
     out.flush();
+    const dart::LineTable lines(scan.text);
     for (const dart::Diagnostic &diagnostic : scan.diagnostics) {
-        const dart::LineColumn where = scan.lines.location(diagnostic.offset);
+        const dart::LineColumn where = lines.location(diagnostic.offset);
         err << path << ':' << where.line << ':' << where.column << ": " << diagnostic.message
             << '\n';
     }
