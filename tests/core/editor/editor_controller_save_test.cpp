@@ -36,6 +36,18 @@ protected:
         QObject::connect(&controller, &core::EditorController::saved, [this] { ++onSavedCalls; });
     }
 
+    // A file of 120 components as the formatter writes it: too long to be formatted at each
+    // edit.
+    static QString longFileText()
+    {
+        QString classes;
+        for (int i = 0; i < 120; ++i) {
+            classes += u"\n"_s % widgetClass(u"Item"_s % QString::number(i),
+                                             u"Text('Item "_s % QString::number(i) % u"')"_s);
+        }
+        return *CodeFormatter().tryFormat(dartFile(classes));
+    }
+
     // `a` with a comment that tells its versions apart.
     static QString pageA(int version)
     {
@@ -240,12 +252,7 @@ TEST_F(SaveTest, ALongCleanFileIsWrittenAsTheFormatterWritesItWhole)
     // since the text on disk alone, or, when that cannot be told from them, the whole file on a
     // worker. Either way the disk gets the whole file's format.
     current.formatOnSave = true;
-    QString classes;
-    for (int i = 0; i < 120; ++i) {
-        classes += u"\n"_s % widgetClass(u"Item"_s % QString::number(i),
-                                         u"Text('Item "_s % QString::number(i) % u"')"_s);
-    }
-    const QString text = *CodeFormatter().tryFormat(dartFile(classes));
+    const QString text = longFileText();
     ASSERT_GE(text.size(), EditorController::inlineFormatLimit);
     const QString longRoot = makeProject(u"long"_s, {{u"lib/items.dart"_s, text}});
     const QString items = longRoot + u"/lib/items.dart"_s;
@@ -295,12 +302,7 @@ TEST_F(SaveTest, ALongFileIsComparedWithTheDiskAsAShortOneIs)
     // back, one that already holds the edit is taken as saved, and an edit that formatting
     // leaves as it is goes to the disk byte for byte.
     current.formatOnSave = true;
-    QString classes;
-    for (int i = 0; i < 120; ++i) {
-        classes += u"\n"_s % widgetClass(u"Item"_s % QString::number(i),
-                                         u"Text('Item "_s % QString::number(i) % u"')"_s);
-    }
-    const QString text = *CodeFormatter().tryFormat(dartFile(classes));
+    const QString text = longFileText();
     ASSERT_GE(text.size(), EditorController::inlineFormatLimit);
     const QString longRoot = makeProject(u"long"_s, {{u"lib/items.dart"_s, text}});
     const QString items = longRoot + u"/lib/items.dart"_s;
