@@ -172,7 +172,8 @@ DiskRead readDisk(const QString &path, const QString &buffer, const QString &exp
 {
     DiskRead read{textOnDisk(path)};
     read.isBuffer = read.text == buffer;
-    read.isExpected = read.text == expected;
+    // Whether it is the text known on disk matters only for a text that is not the editor's.
+    read.isExpected = !read.isBuffer && read.text == expected;
     if (read.isBuffer) {
         read.text = buffer;
     } else if (read.isExpected) {
@@ -300,7 +301,7 @@ QCoro::Task<bool> EditorController::save()
             }
             const QString *known = state().disk.find(path);
             const QString expected = known ? *known : deletedMarker();
-            if (!sameData(expected, expectedBefore)) {
+            if (!found.isBuffer && !sameData(expected, expectedBefore)) {
                 found.isExpected = found.text == expected;
             }
             if (found.isBuffer) {
