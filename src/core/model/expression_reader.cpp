@@ -218,15 +218,20 @@ QString withoutQuotes(QStringView source)
 class Reader
 {
 public:
-    explicit Reader(const QString &source) : m_source(source) {}
+    explicit Reader(const QString &source) : m_source(source), m_held(source) {}
+    Reader(const QString &source, const QString &held, int heldOffset)
+        : m_source(source), m_held(held), m_heldOffset(heldOffset)
+    {
+    }
 
     // The model of `node` whose reported offset is shifted by `shift`. A part nested past the
     // limit (a long `a + b + ...` chain) is unknown, as anything else the reader does not know.
     ExprPtr read(const Expression &outer, int shift = 0) const
     {
         const Expression &node = *unparen(&outer);
-        ExprOrigin origin{m_source, SourceSpan::fromRange(node.offset(), node.end()),
-                          node.offset() + shift};
+        ExprOrigin origin{
+            m_held, SourceSpan::fromRange(node.offset() - m_heldOffset, node.end() - m_heldOffset),
+            node.offset() + shift};
         const DepthGuard guard(m_depth, kLevelsPerNestedExpression);
         ExprPtr model = guard.tooDeep() ? nullptr : classify(node, origin);
         return model ? model : std::make_shared<ExprUnknown>(std::move(origin));
@@ -503,7 +508,10 @@ private:
         return std::make_shared<ExprLiteral>(origin, value);
     }
 
+    // The text read, and the part of it that the models keep (all of it unless told).
     const QString &m_source;
+    const QString &m_held;
+    int m_heldOffset = 0;
     // The reader's methods are const; the walk's level count is its only state.
     mutable WalkDepth m_depth;
 };
@@ -551,6 +559,12 @@ QString creationName(const dart::InstanceCreationExpression &node)
 ExprPtr exprFromAst(const dart::Expression &node, const QString &source, int offsetShift)
 {
     return Reader(source).read(node, offsetShift);
+}
+
+ExprPtr exprFromAst(const dart::Expression &node, const QString &source, const QString &held,
+                    int heldOffset)
+{
+    return Reader(source, held, heldOffset).read(node);
 }
 
 ExprPtr parseExpression(const QString &text)

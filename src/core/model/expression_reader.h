@@ -27,6 +27,10 @@ bool isCollectionElementSource(const QString &text);
 /// their own positions in `source`, unshifted. The model shares `source`'s text. A part nested
 /// deeper than the nesting limit (dart/depth_guard.h) is an `ExprUnknown`.
 ExprPtr exprFromAst(const dart::Expression &node, const QString &source, int offsetShift = 0);
+/// As above, the models sharing `held` (the part of `source` from `heldOffset` on, which holds
+/// the expression) in place of the whole of `source`; their offsets are still `source`'s.
+ExprPtr exprFromAst(const dart::Expression &node, const QString &source, const QString &held,
+                    int heldOffset);
 
 /// The type an instance creation creates, "Class" or "Class.constructor", read without name
 /// resolution: the parser reads `const EdgeInsets.all(8)` as the import prefix EdgeInsets and

@@ -69,6 +69,9 @@ public:
     QString lineIndent() const;
     /// The position of the first character in the text that was read.
     int offset() const { return m_offset; }
+    /// The origin of a copy of the model that stands `delta` positions further in the same
+    /// file: its source is the same slice of the same text.
+    ExprOrigin movedOrigin(int delta) const { return {m_text, m_span, m_offset + delta}; }
 
     template <class T> const T *as() const
     {

@@ -8,10 +8,16 @@ using namespace Qt::StringLiterals;
 namespace pavlune::core {
 namespace {
 
-void checkSpan(const std::optional<SourceSpan> &span, const QString &text)
+/// Throws std::out_of_range unless `span` lies within `text`, which starts at `textOffset`.
+void checkSpan(SourceSpan span, const QString &text, int textOffset)
+{
+    SourceSpan(span.offset - textOffset, span.length).view(text);
+}
+
+void checkSpan(const std::optional<SourceSpan> &span, const QString &text, int textOffset)
 {
     if (span) {
-        span->view(text);
+        checkSpan(*span, text, textOffset);
     }
 }
 
@@ -55,17 +61,18 @@ QString teskNodeKindName(TeskNodeKind kind)
 
 TeskNode::TeskNode(TeskNodeFields fields) : m_f(std::move(fields))
 {
-    m_f.span.view(m_f.text);
-    checkSpan(m_f.argListSpan, m_f.text);
-    checkSpan(m_f.conditionSpan, m_f.text);
+    const int at = m_f.textOffset;
+    checkSpan(m_f.span, m_f.text, at);
+    checkSpan(m_f.argListSpan, m_f.text, at);
+    checkSpan(m_f.conditionSpan, m_f.text, at);
     for (const auto &prop : m_f.props) {
-        prop.argSpan.view(m_f.text);
-        prop.valueSpan.view(m_f.text);
+        checkSpan(prop.argSpan, m_f.text, at);
+        checkSpan(prop.valueSpan, m_f.text, at);
     }
     for (const auto &slot : m_f.slots) {
-        checkSpan(slot.argSpan, m_f.text);
-        checkSpan(slot.valueSpan, m_f.text);
-        checkSpan(slot.listSpan, m_f.text);
+        checkSpan(slot.argSpan, m_f.text, at);
+        checkSpan(slot.valueSpan, m_f.text, at);
+        checkSpan(slot.listSpan, m_f.text, at);
     }
     mergeDuplicateProps(m_f.props);
 }

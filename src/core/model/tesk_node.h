@@ -93,8 +93,12 @@ struct TeskNodeFields
     SourceSpan span;
     /// Path of the file, exactly as given to the parser.
     QString file;
-    /// The whole file text; the node keeps a shared reference and slices its source from it.
+    /// The text the node slices its source from, shared, not copied: the whole file, or the
+    /// part of it that starts at `textOffset` (a parse gives each class's tree the lines of the
+    /// class it lies in, so that a tree kept through edits elsewhere keeps no older whole text).
     QString text;
+    /// The position in the file of `text`'s first character; the spans are the file's.
+    int textOffset = 0;
     std::vector<TeskProp> props;
     std::vector<TeskSlot> slots;
     std::optional<SourceSpan> argListSpan;
@@ -105,13 +109,15 @@ struct TeskNodeFields
 };
 
 /// One node of the widget tree of a widget class. Immutable once built: the tree is owned by
-/// the parse that built it, and the node's source is a slice of that parse's text, not a copy.
+/// the parse that built it, and the node's source is a slice of that parse's text (or of the
+/// part of it that holds the node's class), not a copy.
 /// Nodes live on the heap and never move, so the `parent` back-links stay valid.
 class TeskNode
 {
 public:
     /// Builds a node and links every node of its slots back to it (`parent`, `slotName`).
-    /// The spans must lie within `fields.text` (std::out_of_range otherwise).
+    /// The spans must lie within `fields.text` at `fields.textOffset` (std::out_of_range
+    /// otherwise).
     static std::unique_ptr<TeskNode> make(TeskNodeFields fields);
 
     /// The node `inner` with one more animation call chained on it: a node with all of
@@ -132,10 +138,12 @@ public:
     /// The exact text that `span` covers.
     QStringView source() const
     {
-        return QStringView(m_f.text).mid(m_f.span.offset, m_f.span.length);
+        return QStringView(m_f.text).mid(m_f.span.offset - m_f.textOffset, m_f.span.length);
     }
-    /// The whole text of the file that holds the node.
-    const QString &fileText() const { return m_f.text; }
+    /// The text that `source` is a slice of, and the position of its first character in the
+    /// file: the whole file at 0, or the part of it that holds the node's class.
+    const QString &text() const { return m_f.text; }
+    int textOffset() const { return m_f.textOffset; }
     const std::vector<TeskProp> &props() const { return m_f.props; }
     const std::vector<TeskSlot> &slots() const { return m_f.slots; }
     const std::optional<SourceSpan> &argListSpan() const { return m_f.argListSpan; }

@@ -278,6 +278,17 @@ std::vector<SourceSpan> declarationSpans(const SyntaxTree &tree)
     return spans;
 }
 
+/// `span` of `text` from the start of its first line: what a class's tree keeps of the text,
+/// so that a model's source finds its line's indentation.
+SourceSpan linesOf(const QString &text, SourceSpan span)
+{
+    int start = span.offset;
+    while (start > 0 && text[start - 1] != u'\n') {
+        --start;
+    }
+    return SourceSpan::fromRange(start, span.end());
+}
+
 /// The widget classes among `classes` (the class declarations of a parse of `source`, in order)
 /// read into `out`. `ownNames`: the file's widget classes that `widgetNames` lacks.
 void readClasses(const QString &path, const QString &source, const QSet<QString> &widgetNames,
@@ -306,7 +317,9 @@ void readClasses(const QString &path, const QString &source, const QSet<QString>
             methodsOf(state ? state : declaration);
         if (const MethodDeclaration *build = methods.value(u"build"_s)) {
             if (const Expression *returned = returnedExpression(build->body())) {
-                TreeBuilder builder(path, source, widgetNames, ownNames, methods);
+                TreeBuilder builder(path, source,
+                                    linesOf(source, spanOf(state ? state : declaration)),
+                                    widgetNames, ownNames, methods);
                 try {
                     info.root = builder.node(returned, info.name);
                 } catch (const std::exception &) {
@@ -331,10 +344,6 @@ bool within(SourceSpan span, int begin, int end)
 {
     return span.offset >= begin && span.end() <= end;
 }
-
-/// At most this many texts other than the previous one are held by the trees a parse after an
-/// edit shares; past it, the shared trees are copied onto the new text.
-constexpr int sharedTextLimit = 3;
 
 /// The parse of `source` made from `previous` by reading again only the top-level declarations
 /// that differ; null when that cannot give the result of a whole parse.
@@ -450,61 +459,35 @@ std::shared_ptr<const ParsedFile> spliced(const ParsedFile &previous, const QStr
     parsed->classPlaces = previous.classPlaces;
     parsed->classes.reserve(previous.classes.size() - before.size() + read.size());
 
-    // The texts that the trees kept or moved hold, the previous one aside. A moved tree is
-    // moved again from the tree it moves, which holds the text it was read from.
-    std::vector<const QChar *> held;
-    for (const WidgetClassInfo &info : previous.classes) {
-        if (info.root && !within(info.span, begin, end)) {
-            const QChar *text = info.root.heldText().constData();
-            if (text != old.constData() &&
-                std::find(held.begin(), held.end(), text) == held.end()) {
-                held.push_back(text);
-            }
-        }
-    }
-    const bool copyHeld = held.size() > sharedTextLimit;
-
-    TreeMover after(source, delta);
-    TreeMover kept(source, 0);
     bool placed = false;
-    try {
-        for (const WidgetClassInfo &info : previous.classes) {
-            if (within(info.span, begin, end)) {
-                if (!placed) {
-                    for (WidgetClassInfo &fresh : read) {
-                        parsed->classes.push_back(std::move(fresh));
-                    }
-                    placed = true;
+    for (const WidgetClassInfo &info : previous.classes) {
+        if (within(info.span, begin, end)) {
+            if (!placed) {
+                for (WidgetClassInfo &fresh : read) {
+                    parsed->classes.push_back(std::move(fresh));
                 }
-                continue;
+                placed = true;
             }
-            WidgetClassInfo copy = info;
-            const SourceSpan treeSpan = info.stateSpan ? *info.stateSpan : info.span;
-            if (info.span.offset >= end) {
-                copy.span.offset += delta;
-            }
-            if (info.stateSpan && info.stateSpan->offset >= end) {
-                copy.stateSpan->offset += delta;
-            }
-            const bool oldText = info.root && info.root.heldText().constData() == old.constData();
-            if (info.root && treeSpan.offset >= end) {
-                // The text from the end of the change on is the same, `delta` further.
-                const SourceSpan extent = info.root.extent();
-                if (extent.offset >= changeEnd && extent.end() <= old.size() &&
-                    (oldText || !copyHeld)) {
-                    copy.root = ClassTree::moved(info.root, source, delta);
-                } else {
-                    copy.root = after.tree(*info.root);
-                }
-            } else if (info.root && copyHeld && !oldText) {
-                copy.root = kept.tree(*info.root);
-            }
-            parsed->classes.push_back(std::move(copy));
+            continue;
         }
-    } catch (const TreeNotMoved &) {
-        return nullptr;
-    } catch (const std::out_of_range &) {
-        return nullptr;
+        WidgetClassInfo copy = info;
+        const SourceSpan treeSpan = info.stateSpan ? *info.stateSpan : info.span;
+        if (info.span.offset >= end) {
+            copy.span.offset += delta;
+        }
+        if (info.stateSpan && info.stateSpan->offset >= end) {
+            copy.stateSpan->offset += delta;
+        }
+        // A tree keeps the lines of its class, which the change left as they were: a tree
+        // before the change is shared, one after it moved. (A class that starts on the line
+        // where the change ends keeps a part of that line: the file is read whole.)
+        if (info.root && treeSpan.offset >= end) {
+            if (info.root.heldTextOffset() < end) {
+                return nullptr;
+            }
+            copy.root = ClassTree::moved(info.root, delta);
+        }
+        parsed->classes.push_back(std::move(copy));
     }
     if (!placed) {
         for (WidgetClassInfo &fresh : read) {

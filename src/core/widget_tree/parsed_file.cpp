@@ -1,6 +1,5 @@
 #include "core/widget_tree/parsed_file.h"
 
-#include "base/fault_log.h"
 #include "core/model/node_id.h"
 #include "core/widget_tree/tree_mover.h"
 
@@ -25,31 +24,22 @@ struct ClassTree::Held
 {
     /// A tree read or copied: the tree itself.
     std::shared_ptr<const TeskNode> tree;
-    /// A moved tree: the tree it moves (one read or copied, never a moved one), the text it
-    /// moves into and by how much; copied once, when first read.
+    /// A moved tree: the tree it moves (one read or copied, never a moved one) and by how much;
+    /// copied once, when first read.
     std::shared_ptr<const Held> from;
-    QString text;
     int delta = 0;
     mutable std::once_flag once;
     mutable std::shared_ptr<const TeskNode> copy;
     TreeSummary summary;
+    /// Where the text the nodes keep starts in the file (known without reading a moved tree).
+    int textOffset = 0;
 
     const std::shared_ptr<const TeskNode> &root() const
     {
         if (!from) {
             return tree;
         }
-        std::call_once(once, [this] {
-            try {
-                copy = TreeMover(text, delta).tree(*from->tree);
-            } catch (const TreeNotMoved &) {
-                // The parse moves a tree only where its whole source stands unchanged in the
-                // new text; a tree whose parts lie elsewhere is a fault of the reader. The
-                // copy is made all the same, without the comparison of its sources.
-                logCaughtFault("ClassTree");
-                copy = TreeMover(text, delta, false).tree(*from->tree);
-            }
-        });
+        std::call_once(once, [this] { copy = TreeMover(delta).tree(*from->tree); });
         return copy;
     }
 };
@@ -59,6 +49,7 @@ ClassTree::ClassTree(std::shared_ptr<const TeskNode> tree)
     if (tree) {
         auto held = std::make_shared<Held>();
         held->summary = summarizeTree(*tree);
+        held->textOffset = tree->textOffset();
         held->tree = std::move(tree);
         m_held = std::move(held);
     }
@@ -69,7 +60,7 @@ ClassTree::ClassTree(std::unique_ptr<TeskNode> tree)
 {
 }
 
-ClassTree ClassTree::moved(const ClassTree &tree, const QString &text, int delta)
+ClassTree ClassTree::moved(const ClassTree &tree, int delta)
 {
     if (!tree.m_held) {
         return {};
@@ -77,10 +68,9 @@ ClassTree ClassTree::moved(const ClassTree &tree, const QString &text, int delta
     const Held &before = *tree.m_held;
     auto held = std::make_shared<Held>();
     held->from = before.from ? before.from : tree.m_held;
-    held->text = text;
     held->delta = before.delta + delta;
     held->summary = before.summary;
-    held->summary.extent.offset += delta;
+    held->textOffset = before.textOffset + delta;
     ClassTree moved;
     moved.m_held = std::move(held);
     return moved;
@@ -106,18 +96,18 @@ bool ClassTree::holdsMaterialApp() const
     return m_held && m_held->summary.app;
 }
 
-SourceSpan ClassTree::extent() const
-{
-    return m_held ? m_held->summary.extent : SourceSpan();
-}
-
 const QString &ClassTree::heldText() const
 {
     static const QString none;
     if (!m_held) {
         return none;
     }
-    return m_held->from ? m_held->from->tree->fileText() : m_held->tree->fileText();
+    return m_held->from ? m_held->from->tree->text() : m_held->tree->text();
+}
+
+int ClassTree::heldTextOffset() const
+{
+    return m_held ? m_held->textOffset : 0;
 }
 
 bool WidgetClassInfo::isPage() const

@@ -40,11 +40,12 @@ struct WidgetParam
 };
 
 /// The node tree of a widget class, held and shared as a `std::shared_ptr<const TeskNode>`
-/// would be. The parse after an edit before a class holds the class's tree moved: the tree of
-/// the parse before, copied onto the new text with its positions shifted only when it is first
-/// read (from any thread), so that an edit costs nothing for the classes after it that nobody
-/// reads. What a reader of every class asks (`holdsScaffold`, `holdsMaterialApp`) is known
-/// without reading a moved tree.
+/// would be. Its nodes keep the lines of the class they lie in, not the file's whole text, so a
+/// parse after an edit elsewhere shares the tree and keeps no older text alive. The parse after
+/// an edit before a class holds the class's tree moved: the tree of the parse before, copied
+/// with its positions shifted only when it is first read (from any thread), so that an edit
+/// costs nothing for the classes after it that nobody reads. What a reader of every class asks
+/// (`holdsScaffold`, `holdsMaterialApp`) is known without reading a moved tree.
 class ClassTree
 {
 public:
@@ -53,9 +54,9 @@ public:
     ClassTree(std::shared_ptr<const TeskNode> tree);
     ClassTree(std::unique_ptr<TeskNode> tree);
 
-    /// `tree` moved `delta` positions into `text`, read when first used. Each part of the
-    /// tree's source (its `extent`) must stand unchanged at its new place in `text`.
-    static ClassTree moved(const ClassTree &tree, const QString &text, int delta);
+    /// `tree` moved `delta` positions, copied when first read. The text its nodes keep must
+    /// stand unchanged at its new place in the file.
+    static ClassTree moved(const ClassTree &tree, int delta);
 
     /// The root; null without a tree. A moved tree is copied here on its first reading.
     const TeskNode *get() const;
@@ -69,11 +70,11 @@ public:
     bool holdsScaffold() const;
     /// Whether some node is of the type "MaterialApp" or "MaterialApp.router".
     bool holdsMaterialApp() const;
-    /// The positions that the tree's parts cover, from the first to the last.
-    SourceSpan extent() const;
-    /// The text that the tree's nodes are slices of; for a moved tree not read yet, the text
-    /// of the tree it moves (which it keeps alive). Empty without a tree.
+    /// The text that the tree's nodes are slices of (the lines of its class, shared by a moved
+    /// tree with the tree it moves), and the position in the file of its first character.
+    /// Empty and 0 without a tree.
     const QString &heldText() const;
+    int heldTextOffset() const;
 
     friend bool operator==(const ClassTree &a, const ClassTree &b) { return a.m_held == b.m_held; }
     friend bool operator==(const ClassTree &a, std::nullptr_t) { return a.m_held == nullptr; }

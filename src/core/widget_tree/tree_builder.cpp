@@ -209,11 +209,12 @@ struct TreeBuilder::ListWithOps
     std::vector<ListOp> ops;
 };
 
-TreeBuilder::TreeBuilder(QString path, QString text, const QSet<QString> &widgetNames,
-                         const OwnNames &ownNames,
+TreeBuilder::TreeBuilder(QString path, QString text, SourceSpan held,
+                         const QSet<QString> &widgetNames, const OwnNames &ownNames,
                          const QHash<QString, const dart::MethodDeclaration *> &methods)
-    : m_path(std::move(path)), m_text(std::move(text)), m_widgetNames(widgetNames),
-      m_ownNames(ownNames), m_methods(methods)
+    : m_path(std::move(path)), m_text(std::move(text)), m_held(held.of(m_text)),
+      m_heldOffset(held.offset), m_widgetNames(widgetNames), m_ownNames(ownNames),
+      m_methods(methods)
 {
 }
 
@@ -226,7 +227,8 @@ TeskNodeFields TreeBuilder::fieldsFor(const dart::Node *node, const QString &id,
     fields.type = std::move(type);
     fields.span = spanOf(node);
     fields.file = m_path;
-    fields.text = m_text;
+    fields.text = m_held;
+    fields.textOffset = m_heldOffset;
     return fields;
 }
 
@@ -343,7 +345,7 @@ std::unique_ptr<TeskNode> TreeBuilder::widget(const dart::Expression *call, cons
             TeskProp prop;
             prop.name = u'#' + QString::number(positional++);
             prop.argSpan = prop.valueSpan = spanOf(arg);
-            prop.expr = exprFromAst(*arg, m_text);
+            prop.expr = exprFromAst(*arg, m_text, m_held, m_heldOffset);
             fields.props.push_back(std::move(prop));
             continue;
         }
@@ -402,7 +404,7 @@ std::unique_ptr<TeskNode> TreeBuilder::widget(const dart::Expression *call, cons
         prop.name = argName;
         prop.argSpan = spanOf(arg);
         prop.valueSpan = spanOf(value);
-        prop.expr = exprFromAst(*value, m_text);
+        prop.expr = exprFromAst(*value, m_text, m_held, m_heldOffset);
         fields.props.push_back(std::move(prop));
     }
     return TeskNode::make(std::move(fields));

@@ -43,8 +43,10 @@ public:
     using OwnNames = std::function<bool(const QString &)>;
 
     /// A call of a class named in `widgetNames` or one of `ownNames` (the file's own widget
-    /// classes, asked only of names that `widgetNames` lacks) is a project widget.
-    TreeBuilder(QString path, QString text, const QSet<QString> &widgetNames,
+    /// classes, asked only of names that `widgetNames` lacks) is a project widget. The nodes
+    /// keep the part of `text` that `held` covers (the lines of the class whose `build` is
+    /// read, which hold every node), not the whole text.
+    TreeBuilder(QString path, QString text, SourceSpan held, const QSet<QString> &widgetNames,
                 const OwnNames &ownNames,
                 const QHash<QString, const dart::MethodDeclaration *> &methods);
 
@@ -75,6 +77,8 @@ private:
 
     QString m_path;
     QString m_text;
+    QString m_held;
+    int m_heldOffset;
     const QSet<QString> &m_widgetNames;
     const OwnNames &m_ownNames;
     const QHash<QString, const dart::MethodDeclaration *> &m_methods;

@@ -1,32 +1,12 @@
 #include "core/widget_tree/tree_mover.h"
 
-#include <algorithm>
-#include <climits>
-
 using namespace Qt::StringLiterals;
 
 namespace pavlune::core {
 
-void TreeMover::check(SourceSpan span, QStringView source) const
-{
-    if (!span.fitsIn(m_text.size())) {
-        throw TreeNotMoved{};
-    }
-    if (m_checked && QStringView(m_text).mid(span.offset, span.length) != source) {
-        throw TreeNotMoved{};
-    }
-}
-
-ExprOrigin TreeMover::origin(const TeskExpr &expr) const
-{
-    const SourceSpan span(expr.offset() + m_delta, static_cast<int>(expr.source().size()));
-    check(span, expr.source());
-    return {m_text, span, span.offset};
-}
-
 ExprPtr TreeMover::expr(const TeskExpr &model)
 {
-    ExprOrigin at = origin(model);
+    ExprOrigin at = model.movedOrigin(m_delta);
     switch (model.kind()) {
     case ExprKind::Literal:
         return std::make_shared<ExprLiteral>(std::move(at), model.as<ExprLiteral>()->value());
@@ -95,7 +75,7 @@ ExprPtr TreeMover::expr(const TeskExpr &model)
     case ExprKind::Unknown:
         return std::make_shared<ExprUnknown>(std::move(at));
     }
-    throw TreeNotMoved{};
+    return std::make_shared<ExprUnknown>(std::move(at));
 }
 
 std::unique_ptr<TeskNode> TreeMover::node(const TeskNode &from)
@@ -105,9 +85,9 @@ std::unique_ptr<TeskNode> TreeMover::node(const TeskNode &from)
     fields.kind = from.kind();
     fields.type = from.type();
     fields.span = moved(from.span());
-    check(fields.span, from.source());
     fields.file = from.file();
-    fields.text = m_text;
+    fields.text = from.text();
+    fields.textOffset = from.textOffset() + m_delta;
     fields.props.reserve(from.props().size());
     for (const TeskProp &prop : from.props()) {
         fields.props.push_back(
@@ -142,128 +122,30 @@ std::unique_ptr<TeskNode> TreeMover::node(const TeskNode &from)
 
 namespace {
 
-/// The walk of `summarizeTree`: the bounds of every span it meets, and the types it looks for.
-class Summarizer
+void summarize(const TeskNode &node, TreeSummary &summary)
 {
-public:
-    TreeSummary result() const
-    {
-        TreeSummary summary;
-        if (m_begin <= m_end) {
-            summary.extent = SourceSpan::fromRange(m_begin, m_end);
+    summary.scaffold = summary.scaffold || node.type() == u"Scaffold"_s;
+    summary.app =
+        summary.app || node.type() == u"MaterialApp"_s || node.type() == u"MaterialApp.router"_s;
+    for (const TeskSlot &slot : node.slots()) {
+        for (const auto &child : slot.nodes) {
+            summarize(*child, summary);
         }
-        summary.scaffold = m_scaffold;
-        summary.app = m_app;
-        return summary;
-    }
-
-    void node(const TeskNode &node)
-    {
-        m_scaffold = m_scaffold || node.type() == u"Scaffold"_s;
-        m_app = m_app || node.type() == u"MaterialApp"_s || node.type() == u"MaterialApp.router"_s;
-        add(node.span());
-        add(node.argListSpan());
-        add(node.conditionSpan());
-        for (const TeskProp &prop : node.props()) {
-            add(prop.argSpan);
-            add(prop.valueSpan);
-            expr(prop.expr);
-        }
-        for (const TeskSlot &slot : node.slots()) {
-            add(slot.argSpan);
-            add(slot.valueSpan);
-            add(slot.listSpan);
-            for (const auto &child : slot.nodes) {
-                this->node(*child);
-            }
-            for (const ListOp &op : slot.listOps) {
-                if (op.node) {
-                    this->node(*op.node);
-                }
+        for (const ListOp &op : slot.listOps) {
+            if (op.node) {
+                summarize(*op.node, summary);
             }
         }
     }
-
-private:
-    void add(SourceSpan span)
-    {
-        m_begin = std::min(m_begin, span.offset);
-        m_end = std::max(m_end, span.end());
-    }
-    void add(const std::optional<SourceSpan> &span)
-    {
-        if (span) {
-            add(*span);
-        }
-    }
-
-    void expr(const ExprPtr &model) { expr(model.get()); }
-    void expr(const TeskExpr &model) { expr(&model); }
-    void expr(const TeskExpr *model)
-    {
-        if (!model) {
-            return;
-        }
-        add(SourceSpan(model->offset(), static_cast<int>(model->source().size())));
-        switch (model->kind()) {
-        case ExprKind::Call: {
-            const auto *call = model->as<ExprCall>();
-            expr(call->receiver());
-            for (const ExprPtr &arg : call->args()) {
-                expr(arg);
-            }
-            for (const auto &[name, value] : call->named()) {
-                expr(value);
-            }
-            add(call->argsSpan());
-            for (const auto &[key, span] : call->argSpans()) {
-                add(span);
-            }
-            break;
-        }
-        case ExprKind::Property:
-            expr(model->as<ExprProperty>()->targetPtr());
-            break;
-        case ExprKind::Index:
-            expr(model->as<ExprIndex>()->target());
-            expr(model->as<ExprIndex>()->index());
-            break;
-        case ExprKind::List:
-            for (const ExprPtr &item : model->as<ExprList>()->items()) {
-                expr(item);
-            }
-            break;
-        case ExprKind::Arithmetic:
-            expr(model->as<ExprArithmetic>()->left());
-            expr(model->as<ExprArithmetic>()->right());
-            break;
-        case ExprKind::Conditional:
-            expr(model->as<ExprConditional>()->condition());
-            expr(model->as<ExprConditional>()->then());
-            expr(model->as<ExprConditional>()->otherwise());
-            break;
-        case ExprKind::Literal:
-        case ExprKind::Interpolation:
-        case ExprKind::Ref:
-        case ExprKind::Function:
-        case ExprKind::Unknown:
-            break;
-        }
-    }
-
-    int m_begin = INT_MAX;
-    int m_end = INT_MIN;
-    bool m_scaffold = false;
-    bool m_app = false;
-};
+}
 
 } // namespace
 
 TreeSummary summarizeTree(const TeskNode &root)
 {
-    Summarizer walk;
-    walk.node(root);
-    return walk.result();
+    TreeSummary summary;
+    summarize(root, summary);
+    return summary;
 }
 
 } // namespace pavlune::core

@@ -341,8 +341,8 @@ TEST_F(TeskNodeTree, SourceIsAViewOfTheFileText)
 {
     const TeskNode *a = m_root->find(QString(m_column + u"/children.0"_s));
     EXPECT_EQ(a->source(), u"A()");
-    EXPECT_EQ(a->source().data(), a->fileText().constData() + a->span().offset);
-    EXPECT_EQ(a->fileText().constData(), kText.constData()) << "the text is shared, not copied";
+    EXPECT_EQ(a->source().data(), a->text().constData() + a->span().offset);
+    EXPECT_EQ(a->text().constData(), kText.constData()) << "the text is shared, not copied";
     EXPECT_EQ(a->file(), u"lib/home_page.dart"_s);
 }
 
@@ -388,6 +388,18 @@ TEST(TeskNode, SpansMustLieInTheText)
     g.span = SourceSpan(0, 9);
     g.argListSpan = SourceSpan(4, 6);
     EXPECT_THROW(TeskNode::make(std::move(g)), std::out_of_range);
+
+    // A text that is the part of the file from position 100 on: the spans are the file's.
+    const auto sliced = [](SourceSpan span) {
+        TeskNodeFields h;
+        h.text = u"Text('a')"_s;
+        h.textOffset = 100;
+        h.span = span;
+        return TeskNode::make(std::move(h));
+    };
+    EXPECT_EQ(sliced(SourceSpan(105, 3))->source(), u"'a'");
+    EXPECT_THROW(sliced(SourceSpan(99, 3)), std::out_of_range);
+    EXPECT_THROW(sliced(SourceSpan(105, 5)), std::out_of_range);
 }
 
 TEST(TeskNode, RepeatedArgumentNameKeepsOnePropLikeAMap)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace pavlune::core;
 using namespace Qt::StringLiterals;
 
@@ -195,59 +197,100 @@ INSTANTIATE_TEST_SUITE_P(
                     u"}\n\nclass Extra extends StatelessWidget {"_s,
                     {}}));
 
-TEST(Reparse, AChainOfEditsKeepsAFewTextsAlive)
+// Each tree keeps the lines of its own class (from the start of the class's first line to its
+// end), as they stand in `text`, and no other text: trees shared or moved through edits keep no
+// older text of the file alive. Moved trees are not read by this.
+void expectTreesKeepTheirOwnLines(const ParsedFile &parse, const QString &text, int step)
 {
-    // Edits that walk down the file, each reading one class again: the classes before it
-    // keep the trees of older parses, and with them older texts, up to a bound.
+    for (const WidgetClassInfo &info : parse.classes) {
+        ASSERT_TRUE(info.root) << info.name.toStdString();
+        const SourceSpan own = info.stateSpan ? *info.stateSpan : info.span;
+        const QString &held = info.root.heldText();
+        const int at = info.root.heldTextOffset();
+        EXPECT_TRUE(at <= own.offset && at + held.size() == own.end() &&
+                    (at == 0 || text[at - 1] == u'\n') &&
+                    !text.mid(at, own.offset - at).contains(u'\n'))
+            << info.name.toStdString() << " after edit " << step << " keeps " << at << "+"
+            << held.size() << " for " << own.offset << "+" << own.length;
+        EXPECT_EQ(QStringView(text).mid(at, held.size()), held)
+            << info.name.toStdString() << " after edit " << step;
+    }
+}
+
+QString classesFile(int count, const std::function<QString(int)> &shown)
+{
     QString text = u"import 'package:flutter/material.dart';\n"_s;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < count; ++i) {
         text += u"\nclass C%1 extends StatelessWidget {\n  const C%1({super.key});\n\n"
                 u"  @override\n  Widget build(BuildContext context) {\n"
-                u"    return Text('t%1');\n  }\n}\n"_s.arg(i);
+                u"    return %2;\n  }\n}\n"_s.arg(i)
+                    .arg(shown(i));
     }
+    return text;
+}
+
+TEST(Reparse, AChainOfEditsKeepsNoOlderText)
+{
+    // Edits that walk down the file, each reading one class again: the classes before it
+    // keep the trees of older parses, the classes after it move them.
+    QString text = classesFile(12, [](int i) { return u"Text('t%1')"_s.arg(i); });
     std::shared_ptr<const ParsedFile> parse = parseDartFile(u"lib/c.dart"_s, text, {});
     for (int i = 0; i < 12; ++i) {
+        const std::shared_ptr<const ParsedFile> before = parse;
         text.replace(u"'t%1'"_s.arg(i), u"'novo %1'"_s.arg(i));
         parse = reparseDartFile(*parse, text, {});
+        expectTreesKeepTheirOwnLines(*parse, text, i);
+        for (size_t c = 0; c < size_t(i); ++c) {
+            EXPECT_TRUE(parse->classes[c].root == before->classes[c].root)
+                << "C" << c << " is shared after edit " << i;
+        }
         EXPECT_EQ(pavlune::testing::describeParse(*parse),
                   pavlune::testing::describeParse(*parseDartFile(u"lib/c.dart"_s, text, {})));
-        QSet<const QChar *> texts;
-        for (const WidgetClassInfo &info : parse->classes) {
-            texts.insert(info.root->fileText().constData());
-        }
-        EXPECT_LE(texts.size(), 5) << "after edit " << i;
     }
 }
 
 TEST(Reparse, EditsOneAfterAnotherWithNothingReadBetween)
 {
     // The classes after each edit are moved from trees that earlier edits moved and nobody
-    // read since; the texts they keep alive stay few, and the trees, read at the end, are a
-    // whole parse's. One class holds the app, every third one is a page.
-    QString text = u"import 'package:flutter/material.dart';\n"_s;
-    for (int i = 0; i < 12; ++i) {
-        const QString shown = i == 4       ? u"MaterialApp(home: Text('t%1'))"_s.arg(i)
-                              : i % 3 == 0 ? u"Scaffold(body: Text('t%1'))"_s.arg(i)
-                                           : u"Text('t%1')"_s.arg(i);
-        text += u"\nclass C%1 extends StatelessWidget {\n  const C%1({super.key});\n\n"
-                u"  @override\n  Widget build(BuildContext context) {\n"
-                u"    return %2;\n  }\n}\n"_s.arg(i)
-                    .arg(shown);
-    }
+    // read since; they keep only their own lines, and the trees, read at the end, are a whole
+    // parse's. One class holds the app, every third one is a page.
+    QString text = classesFile(12, [](int i) {
+        return i == 4       ? u"MaterialApp(home: Text('t%1'))"_s.arg(i)
+               : i % 3 == 0 ? u"Scaffold(body: Text('t%1'))"_s.arg(i)
+                            : u"Text('t%1')"_s.arg(i);
+    });
     std::shared_ptr<const ParsedFile> parse = parseDartFile(u"lib/c.dart"_s, text, {});
     int step = 0;
     for (const int i : {5, 1, 9, 3, 11, 0, 7, 2, 10, 4, 8, 6, 5, 0}) {
         const QString find = u"'t%1"_s.arg(i);
-        text.replace(text.indexOf(find), find.size(), u"'t%1 %2"_s.arg(i).arg(++step));
+        text.replace(text.indexOf(find), find.size(), u"\n        't%1 %2"_s.arg(i).arg(++step));
         parse = reparseDartFile(*parse, text, {});
-        QSet<const QChar *> texts;
-        for (const WidgetClassInfo &info : parse->classes) {
-            texts.insert(info.root.heldText().constData());
-        }
-        EXPECT_LE(texts.size(), 5) << "after edit " << step;
+        expectTreesKeepTheirOwnLines(*parse, text, step);
     }
     EXPECT_EQ(pavlune::testing::describeParse(*parse),
               pavlune::testing::describeParse(*parseDartFile(u"lib/c.dart"_s, text, {})));
+}
+
+TEST(Reparse, AClassThatStartsOnTheLineOfTheChange)
+{
+    // B starts on the line where A ends: its tree would keep a part of the line that the edit
+    // of A changed, so the file is read again whole.
+    const QString text = uR"(import 'package:flutter/material.dart';
+
+class A extends StatelessWidget {
+  @override
+  Widget build(BuildContext context) => Text('a'); } class B extends StatelessWidget {
+  @override
+  Widget build(BuildContext context) => Text('b', textAlign: TextAlign.center);
+}
+)"_s;
+    const std::shared_ptr<const ParsedFile> before = parseDartFile(u"lib/ab.dart"_s, text, {});
+    QString edited = text;
+    edited.replace(u"Text('a')"_s, u"Text(\n      'um a')"_s);
+    const std::shared_ptr<const ParsedFile> after = reparseDartFile(*before, edited, {});
+    expectTreesKeepTheirOwnLines(*after, edited, 1);
+    EXPECT_EQ(pavlune::testing::describeParse(*after),
+              pavlune::testing::describeParse(*parseDartFile(u"lib/ab.dart"_s, edited, {})));
 }
 
 TEST(Reparse, FindsTheFirstClassOfANameInAFileOfManyClasses)
