@@ -12,6 +12,9 @@
 //   of N classes), shown on the canvas, through the controller, the screens rebuilt and drawn.
 // - BM_EditComponentAndSave: the same edit inside the design file, then the save to the disk
 //   (formatted on save, as by default, once the file is known to be formatted).
+// - BM_Redraw: the screens drawn again after the edit inside the design file, nothing changed
+//   since: what one `draw` adds to each figure above (the saves' benchmarks draw twice an
+//   iteration, after the edit and after the save).
 // - BM_SwitchPage: opening the other class (the page, then the first component, in turn), the
 //   screens rebuilt and drawn.
 // - BM_EditComponentAfterPause: that edit when the editor has handed the freed memory back before
@@ -383,6 +386,20 @@ void BM_EditComponentAndSave(benchmark::State &state)
     }
 }
 
+void BM_Redraw(benchmark::State &state)
+{
+    const std::unique_ptr<Editor> editor = openedEditor(state);
+    if (!editor) {
+        return;
+    }
+    const QString name = openMiddleComponent(*editor, state);
+    int count = 0;
+    editComponent(*editor, name, count);
+    for (auto _ : state) {
+        editor->draw();
+    }
+}
+
 void BM_SwitchPage(benchmark::State &state)
 {
     const std::unique_ptr<Editor> editor = openedEditor(state);
@@ -455,6 +472,7 @@ BENCHMARK(BM_EditAndSave)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(
 BENCHMARK(BM_EditComponent)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_EditComponentAfterPause)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_EditComponentAndSave)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_Redraw)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_SwitchPage)->Apply(sizes)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_EditsDownTheFile)->Apply(sizes)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -333,6 +333,56 @@ const ClassIndex &classIndex(const ParsedFiles &parsed)
     return *sharedClassIndex(parsed);
 }
 
+// Texts from this length on are compared once per pair of texts: whether the project is dirty
+// is asked on every publication and every paint of the save button, and an edit that keeps a
+// long file's length (a digit for a digit) is told from the disk's text only by reading both up
+// to the change.
+constexpr qsizetype keptComparisonLength = 16000;
+// The files whose last comparison is kept.
+constexpr size_t keptComparisons = 4;
+
+// The last comparison of one file's buffer with its disk text. It holds both texts, so neither's
+// memory can pass to another text while the answer is kept; it is let go once nothing else
+// holds one of them.
+struct KeptComparison
+{
+    QString path;
+    QString buffer;
+    QString disk;
+    bool same = false;
+};
+
+// Whether `buffer`, the editor's text of `path`, equals `disk`, its text on disk. Of long texts
+// the answer is kept per thread, for the last files asked about, and given again while the same
+// texts (the same characters in memory) are asked about.
+bool sameAsDisk(const QString &path, const QString &buffer, const QString &disk)
+{
+    if (buffer.size() != disk.size() || buffer.constData() == disk.constData() ||
+        buffer.size() < keptComparisonLength) {
+        return sameText(buffer, disk);
+    }
+    static PerThread<std::vector<KeptComparison>> lasts;
+    std::vector<KeptComparison> &kept = lasts.get();
+    std::erase_if(kept, [](const KeptComparison &last) {
+        return last.buffer.isDetached() || last.disk.isDetached();
+    });
+    auto found = std::find_if(kept.begin(), kept.end(),
+                              [&path](const KeptComparison &last) { return last.path == path; });
+    if (found != kept.end() && found->buffer.constData() == buffer.constData() &&
+        found->disk.constData() == disk.constData() && found->buffer.size() == buffer.size() &&
+        found->disk.size() == disk.size()) {
+        return found->same;
+    }
+    const bool same = buffer == disk;
+    if (found != kept.end()) {
+        kept.erase(found);
+    } else if (kept.size() >= keptComparisons) {
+        kept.erase(kept.begin());
+    }
+    kept.push_back({path, buffer, disk, same});
+    return same;
+}
+
 } // namespace
 
 const EditorState &EditorState::empty()
@@ -428,7 +478,7 @@ QStringList EditorState::dirtyFiles() const
             if (!isDeletedMarker(text)) {
                 result.append(path);
             }
-        } else if (*diskText != text) {
+        } else if (!sameAsDisk(path, text, *diskText)) {
             result.append(path);
         }
     }

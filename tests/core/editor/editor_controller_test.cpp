@@ -5,6 +5,7 @@
 #include "core/edits/edit_exception.h"
 #include "core/edits/widget_ops.h"
 #include "core/project/project_snapshot.h"
+#include "core/project/project_worker.h"
 #include "core/widget_tree/dart_file_parser.h"
 #include "platform/manual_timer_source.h"
 #include "support/qt_print.h"
@@ -555,9 +556,10 @@ TEST_F(EditorControllerTest, AFormattingRunOutlivingTheControllerIsDropped)
     owned->installProject(snapshotOf({{homePath, cleanPageOfLength(17000), true}}));
     owned->setTexts({}, std::nullopt, u"Home"_s);
     ASSERT_TRUE(owned->apply(u"Trocar"_s, replaceItem(0, u"Text( 'b' )"_s)));
-    // The pool's only thread is busy until the controller is gone, so the formatting cannot
-    // finish before (a fast worker would otherwise end it within the timer's callback).
-    QThreadPool *const pool = QThreadPool::globalInstance();
+    // The formatting lane's thread is busy until the controller is gone, so the formatting
+    // cannot finish before (a fast worker would otherwise end it within the timer's callback);
+    // the test then waits for that lane, so its job has ended when the next test starts.
+    QThreadPool *const pool = &workerPool(WorkerLane::Formatting);
     const int threads = pool->maxThreadCount();
     ASSERT_TRUE(pool->waitForDone(20000));
     pool->setMaxThreadCount(1);

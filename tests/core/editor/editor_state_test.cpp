@@ -329,6 +329,98 @@ TEST(EditorState, DirtyFilesFollowTheBufferOrder)
     EXPECT_EQ(state.dirtyFiles(), (QStringList{u"/p/z.dart"_s, u"/p/a.dart"_s, u"/p/b.dart"_s}));
 }
 
+// Whether a long file is dirty is answered from the last comparison of the same two texts:
+// each step's answer is that of its own texts, whatever was asked before about the same file,
+// the same buffer or the same disk text.
+TEST(EditorState, DirtyFilesOfLongTextsFollowEachText)
+{
+    QString original;
+    for (int i = 0; original.size() < 40000; ++i) {
+        original += u"class Item%1 extends StatelessWidget {}\n"_s.arg(i, 5, 10, QChar(u'0'));
+    }
+    // Two edits that keep the length, in the middle, and texts equal to others in other memory.
+    QString first = original;
+    first[20000] = u'#';
+    QString second = original;
+    second[20001] = u'#';
+    const QString originalAgain(original.constData(), original.size());
+    const QString firstAgain(first.constData(), first.size());
+    ASSERT_NE(originalAgain.constData(), original.constData());
+
+    const QString a = u"/p/lib/a.dart"_s;
+    const QString b = u"/p/lib/b.dart"_s;
+    struct Step
+    {
+        const char *name;
+        QString path;
+        QString buffer;
+        QString disk;
+        bool dirty;
+    };
+    const Step steps[] = {
+        {"edited", a, first, original, true},
+        {"asked_again", a, first, original, true},
+        {"edited_again", a, second, original, true},
+        {"undone_in_other_memory", a, originalAgain, original, false},
+        {"saved_in_other_memory", a, first, firstAgain, false},
+        {"same_buffer_other_disk", a, first, original, true},
+        {"same_disk_other_buffer", a, originalAgain, original, false},
+        {"other_file_same_texts", b, first, firstAgain, false},
+        {"first_file_again", a, first, firstAgain, false},
+        {"first_file_edited", a, second, firstAgain, true},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        EditorState state;
+        state.buffers.insert(step.path, step.buffer);
+        state.disk.insert(step.path, step.disk);
+        EXPECT_EQ(state.dirtyFiles(), step.dirty ? QStringList{step.path} : QStringList());
+        EXPECT_EQ(state.isDirty(), step.dirty);
+    }
+
+    // More long files than the answers kept: each is still told by its own texts.
+    EditorState many;
+    QStringList dirty;
+    for (int i = 0; i < 9; ++i) {
+        const QString path = u"/p/lib/f%1.dart"_s.arg(i);
+        many.buffers.insert(path, i % 2 == 0 ? first : originalAgain);
+        many.disk.insert(path, original);
+        if (i % 2 == 0) {
+            dirty.append(path);
+        }
+    }
+    EXPECT_EQ(many.dirtyFiles(), dirty);
+    EXPECT_EQ(many.dirtyFiles(), dirty);
+}
+
+// An answer kept about a long file holds its two texts only while something else holds both:
+// the texts of a closed project or of an older state are not kept alive by it.
+TEST(EditorState, ALongFilesKeptAnswerLetsGoOfTextsNobodyElseHolds)
+{
+    QString original;
+    for (int i = 0; original.size() < 40000; ++i) {
+        original += u"class Item%1 extends StatelessWidget {}\n"_s.arg(i, 5, 10, QChar(u'0'));
+    }
+    QString edited = original;
+    edited[20000] = u'#';
+    const auto dirtyFilesOf = [](const QString &path, const QString &buffer, const QString &disk) {
+        EditorState state;
+        state.buffers.insert(path, buffer);
+        state.disk.insert(path, disk);
+        return state.dirtyFiles();
+    };
+    QString buffer(edited.constData(), edited.size());
+    QString disk(original.constData(), original.size());
+    ASSERT_EQ(dirtyFilesOf(u"/p/lib/kept.dart"_s, buffer, disk),
+              QStringList{u"/p/lib/kept.dart"_s});
+    ASSERT_FALSE(buffer.isDetached());
+
+    disk = QString();
+    EXPECT_EQ(dirtyFilesOf(u"/p/lib/other.dart"_s, edited, original),
+              QStringList{u"/p/lib/other.dart"_s});
+    EXPECT_TRUE(buffer.isDetached());
+}
+
 TEST(EditorState, CopyWithSelection)
 {
     struct Case
