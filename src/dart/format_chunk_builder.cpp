@@ -392,6 +392,12 @@ bool ChunkBuilder::writeAhead(std::size_t end, const QString &lineEnding)
     if (!isAtTopLevel() || end == 0 || end >= m_chunks->size()) {
         return false;
     }
+    // The checks of `canDivideAt` on the chunk alone first: a declaration whose first line
+    // cannot start a run costs no pass over the chunks that wait.
+    const Chunk *first = (*m_chunks)[end];
+    if (first->nesting->isNested() || first->isBlock) {
+        return false;
+    }
     // The rules hardened by the hard splits so far are final: the chunks before `end` belong
     // to declarations whose rules nothing after them constrains.
     hardenRules();
