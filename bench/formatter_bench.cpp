@@ -2,12 +2,25 @@
 // FlutterFlow-style widget with a deep build method, written once already formatted (the common
 // isFormatted check) and once squeezed onto few lines (the most line splitting); in the short
 // style and in the tall style.
+//
+// BM_CheckDesignFile and BM_FormatDesignFile: the whole-file check (`isFormattedDart`) and the
+// formatting (`formatDartSource`) of the long design file of editor_scale_bench (N small widget
+// classes, about 300 bytes each: 34,079 make 10 MB), in the style of its project (language
+// version 3.0), with the formatter's working memory in the first iteration: `peak_rss_MiB`, the
+// growth of the peak resident size over the resident size before (the freed memory handed back
+// first).
 
 #include "dart/formatter.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QFile>
 #include <QString>
+
+#include <algorithm>
+#include <optional>
+
+#include <malloc.h>
 
 using namespace Qt::StringLiterals;
 
@@ -147,5 +160,131 @@ void BM_FormatSqueezedPageTall(benchmark::State &state)
     runFormat(state, input, true);
 }
 BENCHMARK(BM_FormatSqueezedPageTall)->Unit(benchmark::kMillisecond);
+
+/// The design file of editor_scale_bench's project: `classes` small StatelessWidget classes.
+QString designFile(int classes)
+{
+    QString text = u"import 'package:flutter/material.dart';\n"_s;
+    for (int i = 0; i < classes; ++i) {
+        text += QStringLiteral(R"(
+class Item%1Widget extends StatelessWidget {
+  const Item%1Widget({super.key});
+
+  @override
+  Widget build(BuildContext context) {
+    return Padding(
+      padding: const EdgeInsets.all(8.0),
+      child: Text('Item %1', style: const TextStyle(fontSize: 14.0)),
+    );
+  }
+}
+)")
+                    .arg(i);
+    }
+    return text;
+}
+
+/// A field of /proc/self/status in KiB ("VmRSS:", "VmHWM:").
+double statusKiB(const char *field)
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field)) {
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').front().toDouble();
+        }
+    }
+    return 0;
+}
+
+/// The most memory a piece of work takes above what was resident when it started: the peak
+/// resident size, reset before the work, once the freed memory went back to the system. (The
+/// heap in use, sampled on another thread, gives the same figures within 4 %, but `mallinfo2`
+/// holds the allocator's lock long enough on a large heap to slow the work down many times.)
+class WorkingMemory
+{
+public:
+    WorkingMemory()
+    {
+        malloc_trim(0);
+        // "5" resets the peak resident size to the current one.
+        QFile clear(u"/proc/self/clear_refs"_s);
+        if (clear.open(QIODevice::WriteOnly)) {
+            clear.write("5");
+        }
+        m_rssBefore = statusKiB("VmRSS:");
+    }
+
+    /// Records the peak in MiB as the benchmark's counter.
+    void report(benchmark::State &state) const
+    {
+        state.counters["peak_rss_MiB"] = (statusKiB("VmHWM:") - m_rssBefore) / 1024.0;
+    }
+
+private:
+    double m_rssBefore = 0;
+};
+
+/// The options of the design file's project (its SDK constraint starts at 3.0).
+pavlune::dart::FormatOptions designFileOptions()
+{
+    pavlune::dart::FormatOptions options;
+    options.languageMinor = 0;
+    return options;
+}
+
+const QString &designFileOf(benchmark::State &state)
+{
+    static int classes = -1;
+    static QString text;
+    if (classes != int(state.range(0))) {
+        classes = int(state.range(0));
+        text = designFile(classes);
+    }
+    return text;
+}
+
+/// The first iteration's working memory is reported; the later ones reuse what it freed.
+void BM_CheckDesignFile(benchmark::State &state)
+{
+    const QString &text = designFileOf(state);
+    const WorkingMemory memory;
+    bool reported = false;
+    for (auto _ : state) {
+        if (!pavlune::dart::isFormattedDart(text, designFileOptions())) {
+            state.SkipWithError("the design file is not formatted");
+            return;
+        }
+        if (!reported) {
+            memory.report(state);
+            reported = true;
+        }
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * text.size() * 2);
+}
+BENCHMARK(BM_CheckDesignFile)->Arg(8000)->Arg(34079)->Unit(benchmark::kMillisecond);
+
+void BM_FormatDesignFile(benchmark::State &state)
+{
+    const QString &text = designFileOf(state);
+    const WorkingMemory memory;
+    bool reported = false;
+    for (auto _ : state) {
+        const std::optional<QString> formatted =
+            pavlune::dart::formatDartSource(text, designFileOptions());
+        if (!formatted || *formatted != text) {
+            state.SkipWithError("the design file does not format to itself");
+            return;
+        }
+        if (!reported) {
+            memory.report(state);
+            reported = true;
+        }
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * text.size() * 2);
+}
+BENCHMARK(BM_FormatDesignFile)->Arg(8000)->Arg(34079)->Unit(benchmark::kMillisecond);
 
 } // namespace

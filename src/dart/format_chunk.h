@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -33,6 +35,8 @@ struct NestingLevel
     std::int64_t usedMark = -1;
     std::int64_t totalMark = -1;
     int totalUsedIndent = 0;
+    /// The arena's pool that holds this level (`ChunkArena::startPool`).
+    std::uint32_t pool = 0;
 };
 
 /// A piece of output text with the possible line break before it. When the break is taken, the
@@ -93,6 +97,8 @@ struct Chunk
 
     /// A stand-in returned where splitting is switched off; it never reaches the output.
     bool isDummy = false;
+    /// The arena's pool that holds this chunk (`ChunkArena::startPool`).
+    std::uint32_t pool = 0;
 
     /// The offset in `text` of a trailing comma that the formatter added or kept for a block
     /// that splits: the comma is left out when the block holding this chunk stays on one line.
@@ -124,20 +130,29 @@ struct Chunk
     }
 };
 
-/// Owns every chunk, rule, span and nesting level of one formatting run.
+/// Owns every chunk, rule, span and nesting level of one formatting run, in pools: what is made
+/// goes to the pool started last, and a pool whose objects are no longer used (the top-level
+/// declarations already written out) can be freed while the run goes on. Pool 0, started with
+/// the arena, lives as long as the arena.
 class ChunkArena
 {
 public:
+    ChunkArena() { m_pools.push_back(std::make_unique<Pool>()); }
+
     Chunk *chunk(Rule *rule, int indent, NestingLevel *nesting, bool space, bool flushLeft,
                  bool isDouble)
     {
-        return &m_chunks.emplace_back(rule, indent, nesting, space, flushLeft, isDouble);
+        Chunk *made =
+            &m_pools.back()->chunks.emplace_back(rule, indent, nesting, space, flushLeft, isDouble);
+        made->pool = currentPool();
+        return made;
     }
     template <typename R, typename... Args> R *rule(Args &&...args)
     {
         auto owned = std::make_unique<R>(std::forward<Args>(args)...);
         R *raw = owned.get();
-        m_rules.push_back(std::move(owned));
+        raw->pool = currentPool();
+        m_pools.back()->rules.push_back(std::move(owned));
         return raw;
     }
     Rule *hardRule()
@@ -146,19 +161,43 @@ public:
         r->harden();
         return r;
     }
-    Span *span(int cost) { return &m_spans.emplace_back(cost); }
+    Span *span(int cost) { return &m_pools.back()->spans.emplace_back(cost); }
     NestingLevel *nesting(NestingLevel *parent, int indent)
     {
-        return &m_nesting.emplace_back(parent, indent);
+        NestingLevel *made = &m_pools.back()->nesting.emplace_back(parent, indent);
+        made->pool = currentPool();
+        return made;
     }
     /// A fresh serial number for a solve state or a line splitter.
     std::int64_t nextSerial() { return ++m_serial; }
 
+    /// Starts a new pool for what is made from now on, and gives its number.
+    std::uint32_t startPool()
+    {
+        m_pools.push_back(std::make_unique<Pool>());
+        return currentPool();
+    }
+    std::uint32_t currentPool() const { return std::uint32_t(m_pools.size() - 1); }
+    /// Frees the pools numbered from 1 to `pool` - 1, with everything in them.
+    void releasePoolsBefore(std::uint32_t pool)
+    {
+        for (std::uint32_t i = std::max<std::uint32_t>(m_released, 1); i < pool; ++i) {
+            m_pools[i].reset();
+        }
+        m_released = std::max(m_released, pool);
+    }
+
 private:
-    std::deque<Chunk> m_chunks;
-    std::vector<std::unique_ptr<Rule>> m_rules;
-    std::deque<Span> m_spans;
-    std::deque<NestingLevel> m_nesting;
+    struct Pool
+    {
+        std::deque<Chunk> chunks;
+        std::vector<std::unique_ptr<Rule>> rules;
+        std::deque<Span> spans;
+        std::deque<NestingLevel> nesting;
+    };
+    std::vector<std::unique_ptr<Pool>> m_pools;
+    /// The pools below this number (but pool 0) are freed.
+    std::uint32_t m_released = 1;
     std::int64_t m_serial = 0;
 };
 

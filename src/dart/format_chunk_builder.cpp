@@ -25,16 +25,17 @@ bool isGenericMethodComment(const SourceComment &comment)
 } // namespace
 
 ChunkBuilder::ChunkBuilder(ChunkArena &arena, int pageWidth, int leadingIndent)
-    : m_arena(arena), m_chunks(&m_ownChunks), m_pageWidth(pageWidth),
-      m_nesting(arena.nesting(nullptr, 0))
+    : m_arena(arena), m_pool(arena.currentPool()), m_chunks(&m_ownChunks), m_pageWidth(pageWidth),
+      m_nesting(arena.nesting(nullptr, 0)), m_rootNesting(m_nesting)
 {
     indent(leadingIndent);
     startBlockArgumentNesting();
 }
 
 ChunkBuilder::ChunkBuilder(ChunkBuilder *parent, std::vector<Chunk *> *chunks)
-    : m_arena(parent->m_arena), m_parent(parent), m_chunks(chunks),
-      m_pageWidth(parent->m_pageWidth), m_nesting(parent->m_arena.nesting(nullptr, 0)),
+    : m_arena(parent->m_arena), m_pool(parent->m_arena.currentPool()), m_parent(parent),
+      m_chunks(chunks), m_pageWidth(parent->m_pageWidth),
+      m_nesting(parent->m_arena.nesting(nullptr, 0)), m_rootNesting(m_nesting),
       m_softOverflow(parent->m_softOverflow)
 {
     startBlockArgumentNesting();
@@ -371,7 +372,61 @@ LayoutResult ChunkBuilder::end(const QString &lineEnding, bool isCompilationUnit
     LineWriter::BlockCache cache;
     LineWriter writer(m_arena, lineEnding, m_pageWidth, *m_chunks, 0, cache);
     writer.setCountsBlockOverflow(m_countsBlockOverflow);
-    return writer.writeLines(isCompilationUnit);
+    LayoutOutput out = std::move(m_written);
+    writer.writeLines(out);
+    if (isCompilationUnit) {
+        out.text += lineEnding;
+    }
+    return {std::move(out.text), out.cost, out.selectionStart, out.selectionEnd};
+}
+
+bool ChunkBuilder::isAtTopLevel() const
+{
+    return !m_parent && m_rules.empty() && m_lazyRules.empty() && m_openSpans.empty() &&
+           !m_pendingNesting && m_nesting == m_rootNesting && m_blockArgumentNesting.size() == 1 &&
+           m_indentStack.size() == 2 && m_preventSplit == 0 && m_unsplitBlocks == 0;
+}
+
+bool ChunkBuilder::writeAhead(std::size_t end, const QString &lineEnding)
+{
+    if (!isAtTopLevel() || end == 0 || end >= m_chunks->size()) {
+        return false;
+    }
+    // The checks of `canDivideAt` on the chunk alone first: a declaration whose first line
+    // cannot start a run costs no pass over the chunks that wait.
+    const Chunk *first = (*m_chunks)[end];
+    if (first->nesting->isNested() || first->isBlock) {
+        return false;
+    }
+    // The rules hardened by the hard splits so far are final: the chunks before `end` belong
+    // to declarations whose rules nothing after them constrains.
+    hardenRules();
+    m_hardSplitRules.clear();
+    const std::vector<std::size_t> firstDependency = firstDependencies();
+    if (!canDivideAt(end, firstDependency[end])) {
+        return false;
+    }
+    for (std::size_t i = 0; i < end; ++i) {
+        if (!canDivideAt(i, firstDependency[i])) {
+            (*m_chunks)[i]->canDivide = false;
+        }
+    }
+    {
+        LineWriter::BlockCache cache;
+        LineWriter writer(m_arena, lineEnding, m_pageWidth,
+                          std::span<Chunk *const>(m_chunks->data(), end), 0, cache);
+        writer.setCountsBlockOverflow(m_countsBlockOverflow);
+        writer.writeLines(m_written);
+    }
+    m_chunks->erase(m_chunks->begin(), m_chunks->begin() + std::ptrdiff_t(end));
+    return true;
+}
+
+void ChunkBuilder::releaseBlocksBefore(std::uint32_t pool)
+{
+    std::erase_if(m_children, [pool](const std::unique_ptr<ChunkBuilder> &child) {
+        return child->m_pool != 0 && child->m_pool < pool;
+    });
 }
 
 void ChunkBuilder::emitPendingWhitespace(bool isDouble, bool mergeEmptySplits)
@@ -534,9 +589,8 @@ Chunk *ChunkBuilder::startChunk(NestingLevel *nesting, bool isHard, bool isDoubl
     return chunk;
 }
 
-void ChunkBuilder::divideChunks()
+std::vector<std::size_t> ChunkBuilder::firstDependencies() const
 {
-    hardenRules();
     // A line whose indentation follows another split (`indentUnlessSplit`, `outdentWhenSplit`)
     // is laid out with that split: no division falls between them.
     std::unordered_map<const Chunk *, std::size_t> indexes;
@@ -564,12 +618,23 @@ void ChunkBuilder::divideChunks()
             firstDependency[i] = first;
         }
     }
+    return firstDependency;
+}
+
+bool ChunkBuilder::canDivideAt(std::size_t index, std::size_t firstDependency) const
+{
+    const Chunk *chunk = (*m_chunks)[index];
+    return index != 0 && chunk->rule->isHardened() && !chunk->nesting->isNested() &&
+           !chunk->isBlock && firstDependency >= index;
+}
+
+void ChunkBuilder::divideChunks()
+{
+    hardenRules();
+    const std::vector<std::size_t> firstDependency = firstDependencies();
     for (std::size_t i = 0; i < m_chunks->size(); ++i) {
-        Chunk *chunk = (*m_chunks)[i];
-        const bool canDivide = i != 0 && chunk->rule->isHardened() && !chunk->nesting->isNested() &&
-                               !chunk->isBlock && firstDependency[i] >= i;
-        if (!canDivide) {
-            chunk->canDivide = false;
+        if (!canDivideAt(i, firstDependency[i])) {
+            (*m_chunks)[i]->canDivide = false;
         }
     }
 }
@@ -593,12 +658,13 @@ void ChunkBuilder::handleHardSplit()
     if (std::find(m_hardSplitRules.begin(), m_hardSplitRules.end(), rule) ==
         m_hardSplitRules.end()) {
         m_hardSplitRules.push_back(rule);
+        m_hadHardSplitRules = true;
     }
 }
 
 void ChunkBuilder::hardenRules()
 {
-    if (m_hardSplitRules.empty()) {
+    if (!m_hadHardSplitRules) {
         return;
     }
     auto walk = [](auto &&self, Rule *rule) -> void {

@@ -110,8 +110,20 @@ public:
     /// Ends this (child) builder's block and returns the parent builder.
     ChunkBuilder *endBlock(bool forceSplit = true);
 
-    /// Lays out everything written.
+    /// Lays out everything written (after what `writeAhead` wrote).
     LayoutResult end(const QString &lineEnding, bool isCompilationUnit);
+
+    /// Whether the root builder stands between two top-level declarations: no rule, span or
+    /// nesting open, no block started.
+    bool isAtTopLevel() const;
+    /// Lays out and writes the root builder's chunks before `end` and drops them, when the
+    /// chunk at `end` starts a run that the line splitter lays out apart from what precedes
+    /// it, as it would once the whole text is written; false (nothing done) otherwise. Used
+    /// between top-level declarations, once the chunks before `end` can no longer change, so
+    /// that the chunks of a long file are not all kept at once.
+    bool writeAhead(std::size_t end, const QString &lineEnding);
+    /// Drops the builders of blocks made in the arena's pools before `pool` (but pool 0).
+    void releaseBlocksBefore(std::uint32_t pool);
 
     void preventSplit() { ++m_preventSplit; }
     void endPreventSplit() { --m_preventSplit; }
@@ -159,11 +171,18 @@ private:
     Chunk *startChunk(NestingLevel *nesting, bool isHard, bool isDouble = false,
                       bool space = false);
     void divideChunks();
+    /// Whether the chunk at `index` may start a run of its own, given the first chunk that a
+    /// chunk at or after it depends on (`firstDependency`).
+    bool canDivideAt(std::size_t index, std::size_t firstDependency) const;
+    /// For each chunk, the first chunk that it or a later one depends on for its indentation.
+    std::vector<std::size_t> firstDependencies() const;
     void handleHardSplit();
     void hardenRules();
     Chunk *dummyChunk();
 
     ChunkArena &m_arena;
+    /// The arena's pool when this builder was made.
+    std::uint32_t m_pool;
     ChunkBuilder *m_parent = nullptr;
     std::vector<Chunk *> m_ownChunks;
     std::vector<Chunk *> *m_chunks;
@@ -184,6 +203,11 @@ private:
 
     std::vector<Rule *> m_rules;
     std::vector<Rule *> m_hardSplitRules;
+    /// Some rule was ever put in `m_hardSplitRules` (which `writeAhead` empties): the chunks
+    /// of hardened rules then lose their spans.
+    bool m_hadHardSplitRules = false;
+    /// The lines written ahead by `writeAhead`.
+    LayoutOutput m_written;
     std::vector<Rule *> m_lazyRules;
     struct OpenSpan
     {
@@ -194,6 +218,8 @@ private:
 
     std::vector<int> m_indentStack{0};
     NestingLevel *m_nesting;
+    /// The nesting this builder started with.
+    NestingLevel *m_rootNesting;
     NestingLevel *m_pendingNesting = nullptr;
     std::vector<NestingLevel *> m_blockArgumentNesting;
     int m_preventSplit = 0;

@@ -22,15 +22,11 @@ const BlockLayout &LineWriter::layoutBlock(const Chunk *block, int column)
     return m_cache.emplace(key, std::move(layout)).first->second;
 }
 
-LayoutResult LineWriter::writeLines(bool isCompilationUnit)
+void LineWriter::writeLines(LayoutOutput &out)
 {
     const BlockLayout layout = solve();
-    Output out;
-    write(layout, out);
-    if (isCompilationUnit) {
-        out.text += m_lineEnding;
-    }
-    return {std::move(out.text), layout.cost, out.selectionStart, out.selectionEnd};
+    write(layout, out, 0);
+    out.cost += layout.cost;
 }
 
 BlockLayout LineWriter::solve()
@@ -56,9 +52,8 @@ BlockLayout LineWriter::solve()
     return layout;
 }
 
-void LineWriter::write(const BlockLayout &layout, Output &out)
+void LineWriter::write(const BlockLayout &layout, Output &out, qsizetype begin)
 {
-    const qsizetype begin = out.text.size();
     std::size_t piece = 0;
     const auto writePiece = [&](std::size_t start, std::size_t end) {
         const SplitSet &splits = layout.pieces[piece++];
@@ -74,7 +69,7 @@ void LineWriter::write(const BlockLayout &layout, Output &out)
                     const int column = splits.columns[i];
                     LineWriter child(m_arena, m_lineEnding, m_pageWidth, chunk->children, column,
                                      m_cache);
-                    child.write(layoutBlock(chunk, column), out);
+                    child.write(layoutBlock(chunk, column), out, out.text.size());
                 }
             }
             if (split) {

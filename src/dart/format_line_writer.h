@@ -24,6 +24,16 @@ struct LayoutResult
     std::vector<int> droppedTokens;
 };
 
+/// The text written so far by the line writers of one formatting run, with its cost and the
+/// selection markers met.
+struct LayoutOutput
+{
+    QString text;
+    int cost = 0;
+    int selectionStart = -1;
+    int selectionEnd = -1;
+};
+
 /// The layout of a run of chunks without its text: where each of its pieces (the stretches
 /// between the hard breaks that can be solved apart) splits, and the total cost.
 struct BlockLayout
@@ -47,7 +57,9 @@ public:
     LineWriter(ChunkArena &arena, const QString &lineEnding, int pageWidth,
                std::span<Chunk *const> chunks, int blockIndentation, BlockCache &cache);
 
-    LayoutResult writeLines(bool isCompilationUnit);
+    /// Lays out the chunks and appends their lines to `out`, which holds the lines of the
+    /// chunks before them (a line break separates the two), or nothing.
+    void writeLines(LayoutOutput &out);
     /// The cost of a block's children when the block starts a line at `column`.
     int blockCost(const Chunk *block, int column) { return layoutBlock(block, column).cost; }
     /// The characters of a block's children past the page width when the block starts a line
@@ -66,19 +78,14 @@ public:
     ChunkArena &arena() { return m_arena; }
 
 private:
-    /// What the writers of one layout write into.
-    struct Output
-    {
-        QString text;
-        int selectionStart = -1;
-        int selectionEnd = -1;
-    };
+    using Output = LayoutOutput;
 
     const BlockLayout &layoutBlock(const Chunk *block, int column);
     /// Runs the splitter on every piece of the chunks.
     BlockLayout solve();
-    /// Appends the text of the chunks laid out as `layout` (from `solve`) to `out`.
-    void write(const BlockLayout &layout, Output &out);
+    /// Appends the text of the chunks laid out as `layout` (from `solve`) to `out`; the lines
+    /// written start at `begin` in it (no line break before the first).
+    void write(const BlockLayout &layout, Output &out, qsizetype begin);
     void writeUnsplit(const Chunk *block, Output &out);
     /// `inUnsplitBlock` leaves out the chunk's droppable trailing comma.
     static void writeChunk(const Chunk *chunk, Output &out, bool inUnsplitBlock = false);

@@ -61,6 +61,8 @@ public:
 
     explicit Rule(int cost = cost::Normal) : m_cost(cost) {}
     virtual ~Rule() = default;
+    /// The arena's pool that holds this rule (`ChunkArena::startPool`).
+    std::uint32_t pool = 0;
     Rule(const Rule &) = delete;
     Rule &operator=(const Rule &) = delete;
 

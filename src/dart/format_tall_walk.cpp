@@ -1570,6 +1570,19 @@ void TallWalk::enumClauses(const EnumDeclaration &node)
     visitTallClauses(clauses, false, typeParameterRule(node.typeParameters()), bodyRule);
 }
 
+bool TallWalk::holdsPoolsBefore(std::uint32_t pool) const
+{
+    return FormatWalker::holdsPoolsBefore(pool) || inPoolBefore(m_caseChain.second, pool) ||
+           !m_arrowChainRules.empty() || !m_forInChainRules.empty();
+}
+
+void TallWalk::forgetPoolsBefore(std::uint32_t pool)
+{
+    FormatWalker::forgetPoolsBefore(pool);
+    std::erase_if(m_returnTypeRules,
+                  [pool](const auto &entry) { return inPoolBefore(entry.second, pool); });
+}
+
 void TallWalk::annotationEnded(const Annotation &annotation)
 {
     // A doc comment after an annotation, before the next one or the declaration or directive,

@@ -87,6 +87,8 @@ public:
     std::pair<const Expression *, Rule *> m_caseChain;
     /// The rule of the split between each return type and its function's name.
     std::unordered_map<const TypeAnnotation *, Rule *> m_returnTypeRules;
+    bool holdsPoolsBefore(std::uint32_t pool) const override;
+    void forgetPoolsBefore(std::uint32_t pool) override;
     /// Makes a split in the parameters of the function whose `=>` body is `body` cost at least
     /// `splitCost`, and one after its return type `returnTypeExtra` more.
     void keepParametersWhole(const Expression *body, int splitCost, int returnTypeExtra = 1);

@@ -41,7 +41,10 @@ void FormatWalker::visitDeclarations(const CompilationUnit &node, bool spacesAll
         } else {
             oneOrTwoNewlines();
         }
+        const std::size_t firstChunk = builder->chunks().size();
+        const std::uint32_t pool = m_arena.startPool();
         visit(declaration);
+        writeAhead(firstChunk, pool);
         needsDouble = false;
         if (hasBody) {
             needsDouble = true;
@@ -52,6 +55,48 @@ void FormatWalker::visitDeclarations(const CompilationUnit &node, bool spacesAll
             }
         }
     }
+}
+
+void FormatWalker::writeAhead(std::size_t end, std::uint32_t pool)
+{
+    if (builder != &m_rootBuilder || holdsPoolsBefore(pool) ||
+        !m_rootBuilder.writeAhead(end, m_request.lineEnding)) {
+        return;
+    }
+    forgetPoolsBefore(pool);
+    m_rootBuilder.releaseBlocksBefore(pool);
+    m_arena.releasePoolsBefore(pool);
+}
+
+bool FormatWalker::holdsPoolsBefore(std::uint32_t pool) const
+{
+    for (const Rule *rule :
+         {m_parameterListRule, m_parameterMetadataRule, m_primaryParameterRule,
+          m_assignedCascade.second, m_chainOnBlockOperator.second, m_arrowCascade.second,
+          m_blockTypeTestValue.second, m_headlineConditional.second}) {
+        if (inPoolBefore(rule, pool)) {
+            return true;
+        }
+    }
+    return inPoolBefore(m_curriedArrow.second, pool) ||
+           inPoolBefore(m_conditionalOutdentSplit, pool) || m_headlineTarget ||
+           m_blockHeadlineTarget || m_operatorChainTarget || !m_branchBuilders.empty() ||
+           !m_conditionBlocks.empty() || !m_rulesForcingAssignSplit.empty() ||
+           !m_namedArgumentCounts.empty();
+}
+
+void FormatWalker::forgetPoolsBefore(std::uint32_t pool)
+{
+    const auto freed = [pool](const auto &entry) {
+        return inPoolBefore(entry.second, pool);
+    };
+    std::erase_if(m_blockRules, freed);
+    std::erase_if(m_blockPreviousChunks, freed);
+    std::erase_if(m_parameterListRules, freed);
+    std::erase_if(m_branchOperatorChunks,
+                  [pool](const Chunk *chunk) { return inPoolBefore(chunk, pool); });
+    std::erase_if(m_operandNestings,
+                  [pool](const NestingLevel *nesting) { return inPoolBefore(nesting, pool); });
 }
 
 void FormatWalker::visitScriptTag(const ScriptTag &node)

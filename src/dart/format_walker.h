@@ -719,6 +719,21 @@ public:
     /// `spacesAllTypes` mixins and extension types too).
     void visitDeclarations(const CompilationUnit &node, bool spacesAllTypes);
 
+    /// Once a top-level declaration is walked, the chunks before it (`end`, from the start of
+    /// the root builder's list) no longer change: writes them out and frees them with the
+    /// arena's pools before `pool`, the one started for that declaration, when nothing of the
+    /// walk still holds an object in those pools. The output is the same either way.
+    void writeAhead(std::size_t end, std::uint32_t pool);
+    /// Whether the walk holds an object of the arena's pools from 1 to `pool` - 1 (a rule or
+    /// chunk it means to use again), and forgetting the ones it only looks up by address.
+    virtual bool holdsPoolsBefore(std::uint32_t pool) const;
+    virtual void forgetPoolsBefore(std::uint32_t pool);
+    /// Whether `object` (a rule, chunk or nesting) is in a pool freed with those before `pool`.
+    template <typename T> static bool inPoolBefore(const T *object, std::uint32_t pool)
+    {
+        return object && object->pool != 0 && object->pool < pool;
+    }
+
     enum class DirectiveSection { None, Dart, Package, Other };
 
     void visitScriptTag(const ScriptTag &node) override;

@@ -154,31 +154,26 @@ bool equalIgnoringWhitespace(QStringView a, QStringView b)
     }
 }
 
+/// The texts of a scan that the check of an output compares: its tokens joined, its comments
+/// joined, and its code pieces joined (`codePieces` without comments); `clean` when the scan
+/// found no errors. Kept instead of the scan itself, so that the check holds one scan at a time.
+struct CheckedTexts
+{
+    QString tokens;
+    QString comments;
+    QString code;
+    bool clean = false;
+};
+
 /// The output holds the same code and the same comments as the input. Whitespace equality alone
 /// misses a layout fault such as code moved behind a line comment, which a rescan of the output
 /// shows as a longer comment and missing tokens. The texts are compared joined (and without
 /// whitespace) because a layout change may legitimately join `[` `]` into one `[]` token or a
 /// comment cut by a lone carriage return into one comment.
-bool sameCodeAndComments(const Scan &before, const Scan &after)
+bool sameCodeAndComments(const CheckedTexts &before, const CheckedTexts &after)
 {
-    if (!after.diagnostics.empty()) {
-        return false;
-    }
-    auto joined = [](const Scan &s, bool comments) {
-        QString text;
-        if (comments) {
-            for (const Comment &c : s.comments) {
-                text += s.lexeme(c);
-            }
-        } else {
-            for (const Token &t : s.tokens) {
-                text += s.lexeme(t);
-            }
-        }
-        return text;
-    };
-    return equalIgnoringWhitespace(joined(before, false), joined(after, false)) &&
-           equalIgnoringWhitespace(joined(before, true), joined(after, true));
+    return after.clean && equalIgnoringWhitespace(before.tokens, after.tokens) &&
+           equalIgnoringWhitespace(before.comments, after.comments);
 }
 
 bool closesBracket(TokenKind kind)
@@ -235,6 +230,55 @@ QStringList codePieces(const Scan &scan, bool withComments = true,
     return pieces;
 }
 
+/// `codePieces(scan, false, droppedTokens)` joined, written straight into one text.
+QString joinedCodePieces(const Scan &scan, const std::vector<int> &droppedTokens)
+{
+    QString joined;
+    joined.reserve(scan.text.size());
+    for (size_t i = 0; i < scan.tokens.size(); ++i) {
+        const Token &token = scan.tokens[i];
+        if (token.kind == TokenKind::Eof) {
+            break;
+        }
+        if (token.kind == TokenKind::Comma && i + 1 < scan.tokens.size() &&
+            (closesBracket(scan.tokens[i + 1].kind) ||
+             scan.tokens[i + 1].kind == TokenKind::Semicolon)) {
+            continue;
+        }
+        if (std::find(droppedTokens.begin(), droppedTokens.end(), token.offset) !=
+            droppedTokens.end()) {
+            continue;
+        }
+        const QStringView piece = scan.lexeme(token);
+        if (token.kind == TokenKind::String && isMultilineStringPart(piece)) {
+            for (const QChar c : piece) {
+                if (!isTrimmableWhitespace(c.unicode())) {
+                    joined += c;
+                }
+            }
+        } else {
+            joined += piece;
+        }
+    }
+    joined.squeeze();
+    return joined;
+}
+
+/// Scans `text` for the check of an output, and keeps only what the check compares.
+CheckedTexts checkedTexts(const QString &text, const std::vector<int> &droppedTokens = {})
+{
+    const Scan scanned = scan(text);
+    CheckedTexts texts;
+    texts.clean = scanned.diagnostics.empty();
+    for (const Token &t : scanned.tokens) {
+        texts.tokens += scanned.lexeme(t);
+    }
+    for (const Comment &c : scanned.comments) {
+        texts.comments += scanned.lexeme(c);
+    }
+    texts.code = joinedCodePieces(scanned, droppedTokens);
+    return texts;
+}
 } // namespace
 
 bool sameCodeIgnoringLayout(const QString &before, const QString &after)
@@ -251,10 +295,10 @@ bool formatKeptTheCode(const QString &before, const QString &after,
     // The code's text as well, joined without layout: the loose comparison lets punctuation
     // move anywhere, and would not see a lost semicolon or brace. Joined, because the formatter
     // may join tokens (`[` `]` into `[]`, `>` `=` into `>=`).
-    const Scan a = scan(before);
-    const Scan b = scan(after);
-    return sameCodeAndComments(a, b) && codePieces(a, false, droppedTokens).join(QString()) ==
-                                            codePieces(b, false).join(QString());
+    // One scan at a time: each is several times the size of its text.
+    const CheckedTexts a = checkedTexts(before, droppedTokens);
+    const CheckedTexts b = checkedTexts(after);
+    return sameCodeAndComments(a, b) && a.code == b.code;
 }
 
 bool usesShortStyle(const FormatOptions &options)

@@ -2430,6 +2430,80 @@ TEST(FormatDart, SelectionFollowsTheCode)
     EXPECT_EQ(result->selectionLength, 5);
 }
 
+// A unit's top-level declarations are laid out and written one after another as the walk
+// passes them, each run freed once written: the text between them (blank lines, comments
+// trailing a declaration or before the next), a selection and a region left unformatted that
+// cross them come out as in one layout of the whole unit. `‹` and `›` mark the selection in the
+// input and where it must land in the output.
+TEST(FormatDart, DeclarationsWrittenOneAfterAnotherKeepWhatCrossesThem)
+{
+    struct UnitCase
+    {
+        const char *what;
+        int minor;
+        QString input;
+        QString expected;
+    };
+    const UnitCase cases[] = {
+        {"comments and blank lines between declarations", 6,
+         u"class A{int a=1;} // after A\n/* before B */ class B{}\n\n\n\nint x=1;\nint y=2;\n\n"
+         u"/// Doc of f.\nvoid f(){g( 1,2);} void h() {}"_s,
+         u"class A {\n  int a = 1;\n} // after A\n\n/* before B */ class B {}\n\nint x = 1;\n"
+         u"int y = 2;\n\n/// Doc of f.\nvoid f() {\n  g(1, 2);\n}\n\nvoid h() {}\n"_s},
+        {"a selection in the third declaration", 6,
+         u"class A{}\nclass B{int b=2;}\nvoid f(){return g(‹one,two›);}\n"_s,
+         u"class A {}\n\nclass B {\n  int b = 2;\n}\n\nvoid f() {\n  return g(‹one, two›);\n}\n"_s},
+        {"a selection from the first declaration to the last", 6,
+         u"class A{int ‹a=1;}\nclass B{}\nvar c=[1,2]›;\n"_s,
+         u"class A {\n  int ‹a = 1;\n}\n\nclass B {}\n\nvar c = [1, 2]›;\n"_s},
+        {"formatting off from the first declaration to the third", 8,
+         u"class A{int a=1;\n// dart format off\nint   b =  2;}\nclass   B {  }\n"
+         u"void f( ){ // dart format on\nreturn;}\nvar   z=3;\n"_s,
+         u"class A {\n  int a = 1;\n  // dart format off\nint   b =  2;}\nclass   B {  }\n"
+         u"void f( ){ // dart format on\n  return;\n}\n\nvar z = 3;\n"_s},
+        {"a long line in a later declaration split in the tall style", 8,
+         u"class A{}\nvoid f(){someFunction(argumentNumberOne, argumentNumberTwo, "
+         u"argumentNumberThree, fourth);}\nclass B{}\n"_s,
+         u"class A {}\n\nvoid f() {\n  someFunction(\n    argumentNumberOne,\n"
+         u"    argumentNumberTwo,\n    argumentNumberThree,\n    fourth,\n  );\n}\n\n"
+         u"class B {}\n"_s},
+    };
+    // The text without the marks, and the marked offsets once each "\n" is `ending`.
+    const auto unmarked = [](QString text, const QString &ending, int &start, int &length) {
+        int begin = int(text.indexOf(u'‹'));
+        text.remove(u'‹');
+        int end = int(text.indexOf(u'›'));
+        text.remove(u'›');
+        const auto moved = [&](int offset) {
+            return offset +
+                   int(QStringView(text).left(offset).count(u'\n')) * int(ending.size() - 1);
+        };
+        start = begin < 0 ? -1 : moved(begin);
+        length = begin < 0 ? -1 : moved(end) - start;
+        return text.replace(u"\n"_s, ending);
+    };
+    for (const UnitCase &c : cases) {
+        for (const QString ending : {u"\n"_s, u"\r\n"_s}) {
+            SCOPED_TRACE(std::string(c.what) + (ending.size() > 1 ? ", CRLF" : ""));
+            int inputStart = -1;
+            int inputLength = -1;
+            int expectedStart = -1;
+            int expectedLength = -1;
+            const QString input = unmarked(c.input, ending, inputStart, inputLength);
+            const QString expected = unmarked(c.expected, ending, expectedStart, expectedLength);
+            FormatOptions options;
+            options.languageMinor = c.minor;
+            options.selectionStart = inputStart;
+            options.selectionLength = inputLength;
+            const auto result = formatDart(input, options);
+            ASSERT_TRUE(result.has_value());
+            EXPECT_EQ(result->text.toStdString(), expected.toStdString());
+            EXPECT_EQ(result->selectionStart, expectedStart);
+            EXPECT_EQ(result->selectionLength, expectedLength);
+        }
+    }
+}
+
 } // namespace
 
 // The walk reaches a clause of a switch case only through its statement, which writes the
