@@ -482,12 +482,25 @@ TEST_F(DiskWatchTest, ALongFileIsReadOnTheWorker)
     changeOutside(u"lib/about.dart"_s, about3);
     report(FolderEventKind::Modified, u"lib/long.dart"_s);
     settle();
-    // Queued behind the look's read on the one thread of the files' lane.
+    // Queued behind the look's read on the one thread of the files' lane, and let go however
+    // the test ends (a lane left blocked would hang the program's end).
     const QFuture<void> blocker =
         QtConcurrent::run(&workerPool(WorkerLane::Files), [&readDone, &release] {
             readDone.release();
             release.acquire();
         });
+    struct LetGo
+    {
+        QSemaphore &release;
+        QFuture<void> blocker;
+        ~LetGo()
+        {
+            if (!blocker.isFinished()) {
+                release.release();
+                blocker.waitForFinished();
+            }
+        }
+    } letGo{release, blocker};
     readDone.acquire();
     project.write(u"lib/home.dart"_s, outside2);
     controller.resolveConflict(state().conflicts.front(), true);
