@@ -303,9 +303,18 @@ try:
             break
         card_spot = find_card()
     check(bool(opened), "a click on the recent project's card opens it (the title names it)")
-    time.sleep(3)
+
+    # The title names the project as soon as its reading starts; the settings are written back
+    # as the opening's last step, which under wine on a busy machine takes more than a moment.
+    def settings_written():
+        try:
+            return settings.read_text() != settings_text
+        except OSError:
+            return False
+    written = wait_for(settings_written, 90)
+    time.sleep(1)
     screenshot("editor")
-    check(settings.read_text() != settings_text,
+    check(bool(written),
           "the editor wrote its settings back into %APPDATA%\\Pavlune\\settings.json")
 
     # The text selected through the quick find (Ctrl+P, its type, Enter), then its value typed
