@@ -26,6 +26,8 @@
 // The CPU column is the calling thread's: the UI thread's work per iteration. Run it on the
 // offscreen platform (QT_QPA_PLATFORM=offscreen).
 
+#include "design_file.h"
+
 #include "core/console/console_model.h"
 #include "core/editor/editor_controller.h"
 #include "core/editor/run_controller.h"
@@ -106,24 +108,7 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 /// The project of one page and `classes` components, written under `root`.
 bool writeProject(const QString &root, int classes)
 {
-    QByteArray items = "import 'package:flutter/material.dart';\n";
-    for (int i = 0; i < classes; ++i) {
-        items += QStringLiteral(R"(
-class Item%1Widget extends StatelessWidget {
-  const Item%1Widget({super.key});
-
-  @override
-  Widget build(BuildContext context) {
-    return Padding(
-      padding: const EdgeInsets.all(8.0),
-      child: Text('Item %1', style: const TextStyle(fontSize: 14.0)),
-    );
-  }
-}
-)")
-                     .arg(i)
-                     .toUtf8();
-    }
+    const QByteArray items = bench::designFileText(classes).toUtf8();
     const QByteArray page = R"(import 'package:flutter/material.dart';
 import '/components/items.dart';
 

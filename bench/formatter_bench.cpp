@@ -11,6 +11,7 @@
 // first).
 
 #include "dart/formatter.h"
+#include "design_file.h"
 
 #include <benchmark/benchmark.h>
 
@@ -161,29 +162,6 @@ void BM_FormatSqueezedPageTall(benchmark::State &state)
 }
 BENCHMARK(BM_FormatSqueezedPageTall)->Unit(benchmark::kMillisecond);
 
-/// The design file of editor_scale_bench's project: `classes` small StatelessWidget classes.
-QString designFile(int classes)
-{
-    QString text = u"import 'package:flutter/material.dart';\n"_s;
-    for (int i = 0; i < classes; ++i) {
-        text += QStringLiteral(R"(
-class Item%1Widget extends StatelessWidget {
-  const Item%1Widget({super.key});
-
-  @override
-  Widget build(BuildContext context) {
-    return Padding(
-      padding: const EdgeInsets.all(8.0),
-      child: Text('Item %1', style: const TextStyle(fontSize: 14.0)),
-    );
-  }
-}
-)")
-                    .arg(i);
-    }
-    return text;
-}
-
 /// A field of /proc/self/status in KiB ("VmRSS:", "VmHWM:").
 double statusKiB(const char *field)
 {
@@ -241,7 +219,7 @@ const QString &designFileOf(benchmark::State &state)
     static QString text;
     if (classes != int(state.range(0))) {
         classes = int(state.range(0));
-        text = designFile(classes);
+        text = pavlune::bench::designFileText(classes);
     }
     return text;
 }
