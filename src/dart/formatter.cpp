@@ -191,6 +191,21 @@ bool isMultilineStringPart(QStringView lexeme)
            lexeme.endsWith(u"\"\"\"");
 }
 
+/// Whether the check of an output compares token `i` of `scan`: not a trailing comma, which may
+/// come and go (before a closing bracket, and before the `;` that ends an enum's values, the only
+/// place where `,;` is valid), nor one of `droppedTokens` (offsets).
+bool isComparedToken(const Scan &scan, size_t i, const std::vector<int> &droppedTokens)
+{
+    const Token &token = scan.tokens[i];
+    if (token.kind == TokenKind::Comma && i + 1 < scan.tokens.size() &&
+        (closesBracket(scan.tokens[i + 1].kind) ||
+         scan.tokens[i + 1].kind == TokenKind::Semicolon)) {
+        return false;
+    }
+    return std::find(droppedTokens.begin(), droppedTokens.end(), token.offset) ==
+           droppedTokens.end();
+}
+
 /// The meaningful pieces of a scan, in order: tokens without trailing commas, and comments with
 /// all whitespace removed (the formatter re-indents the lines of block comments). Parts of
 /// multi-line strings are compared without their blanks too, since the formatter may trim the
@@ -210,15 +225,7 @@ QStringList codePieces(const Scan &scan, bool withComments = true,
         if (token.kind == TokenKind::Eof) {
             break;
         }
-        // A trailing comma may come and go: before a closing bracket, and before the `;` that
-        // ends an enum's values (the only place where `,;` is valid).
-        if (token.kind == TokenKind::Comma && i + 1 < scan.tokens.size() &&
-            (closesBracket(scan.tokens[i + 1].kind) ||
-             scan.tokens[i + 1].kind == TokenKind::Semicolon)) {
-            continue;
-        }
-        if (std::find(droppedTokens.begin(), droppedTokens.end(), token.offset) !=
-            droppedTokens.end()) {
+        if (!isComparedToken(scan, i, droppedTokens)) {
             continue;
         }
         QString piece = scan.lexeme(token).toString();
@@ -240,13 +247,7 @@ QString joinedCodePieces(const Scan &scan, const std::vector<int> &droppedTokens
         if (token.kind == TokenKind::Eof) {
             break;
         }
-        if (token.kind == TokenKind::Comma && i + 1 < scan.tokens.size() &&
-            (closesBracket(scan.tokens[i + 1].kind) ||
-             scan.tokens[i + 1].kind == TokenKind::Semicolon)) {
-            continue;
-        }
-        if (std::find(droppedTokens.begin(), droppedTokens.end(), token.offset) !=
-            droppedTokens.end()) {
+        if (!isComparedToken(scan, i, droppedTokens)) {
             continue;
         }
         const QStringView piece = scan.lexeme(token);
