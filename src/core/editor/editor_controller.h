@@ -439,6 +439,8 @@ private:
 
     void onFolderEvent(const platform::FolderEvent &event);
     void addPending(const QString &path);
+    /// Looks at the pending files `watchDelay` from now (a look already waiting starts over).
+    void scheduleWatchLook();
     /// The known files (buffers and disk texts) at `folder` or below it.
     QStringList knownFilesWithin(const QString &folder) const;
     QString projectRelative(const QString &path) const;

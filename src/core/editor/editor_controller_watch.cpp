@@ -132,6 +132,11 @@ void EditorController::onFolderEvent(const platform::FolderEvent &event)
     if (!relevant) {
         return;
     }
+    scheduleWatchLook();
+}
+
+void EditorController::scheduleWatchLook()
+{
     if (m_watchDebounce != 0) {
         m_timers.cancel(m_watchDebounce);
     }
@@ -328,10 +333,7 @@ void EditorController::applyWatched(const std::vector<WatchedFile> &files)
     }
 
     if (lookAgain && m_watchDebounce == 0) {
-        m_watchDebounce = m_timers.startSingleShot(watchDelay, [this] {
-            m_watchDebounce = 0;
-            flushWatch();
-        });
+        scheduleWatchLook();
     }
     if (!changed) {
         return;

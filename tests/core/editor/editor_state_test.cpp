@@ -329,15 +329,22 @@ TEST(EditorState, DirtyFilesFollowTheBufferOrder)
     EXPECT_EQ(state.dirtyFiles(), (QStringList{u"/p/z.dart"_s, u"/p/a.dart"_s, u"/p/b.dart"_s}));
 }
 
+// A text longer than the ones whose comparisons with the disk are kept.
+QString longFileText()
+{
+    QString text;
+    for (int i = 0; text.size() < 40000; ++i) {
+        text += u"class Item%1 extends StatelessWidget {}\n"_s.arg(i, 5, 10, QChar(u'0'));
+    }
+    return text;
+}
+
 // Whether a long file is dirty is answered from the last comparison of the same two texts:
 // each step's answer is that of its own texts, whatever was asked before about the same file,
 // the same buffer or the same disk text.
 TEST(EditorState, DirtyFilesOfLongTextsFollowEachText)
 {
-    QString original;
-    for (int i = 0; original.size() < 40000; ++i) {
-        original += u"class Item%1 extends StatelessWidget {}\n"_s.arg(i, 5, 10, QChar(u'0'));
-    }
+    const QString original = longFileText();
     // Two edits that keep the length, in the middle, and texts equal to others in other memory.
     QString first = original;
     first[20000] = u'#';
@@ -397,10 +404,7 @@ TEST(EditorState, DirtyFilesOfLongTextsFollowEachText)
 // the texts of a closed project or of an older state are not kept alive by it.
 TEST(EditorState, ALongFilesKeptAnswerLetsGoOfTextsNobodyElseHolds)
 {
-    QString original;
-    for (int i = 0; original.size() < 40000; ++i) {
-        original += u"class Item%1 extends StatelessWidget {}\n"_s.arg(i, 5, 10, QChar(u'0'));
-    }
+    const QString original = longFileText();
     QString edited = original;
     edited[20000] = u'#';
     const auto dirtyFilesOf = [](const QString &path, const QString &buffer, const QString &disk) {
