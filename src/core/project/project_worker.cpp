@@ -3,8 +3,6 @@
 #include <QCoreApplication>
 #include <QMutex>
 #include <QPointer>
-#include <QThread>
-#include <QTimer>
 
 #include <array>
 
@@ -36,55 +34,16 @@ namespace {
 int runningJobs = 0;
 IdleMemoryRelease *idleRelease = nullptr;
 
-// Ticks on the UI thread while a worker's job runs. A job's end reaches the UI thread as a
-// posted event, and Windows' event loop is woken for posted events by one message per batch:
-// under wine that wake-up was seen lost, the editor then waiting with the project read and
-// nothing left to wake it. Any message delivers the posted events, so the tick bounds the wait.
-constexpr int heartbeatMs = 100;
-QPointer<QTimer> heartbeat;
-
-bool onApplicationThread()
-{
-    const QCoreApplication *const application = QCoreApplication::instance();
-    return application != nullptr && QThread::currentThread() == application->thread();
-}
-
-void startHeartbeat()
-{
-    if (!onApplicationThread()) {
-        return;
-    }
-    if (heartbeat.isNull() || heartbeat->parent() != QCoreApplication::instance()) {
-        heartbeat = new QTimer(QCoreApplication::instance());
-        heartbeat->setInterval(heartbeatMs);
-    }
-    if (!heartbeat->isActive()) {
-        heartbeat->start();
-    }
-}
-
-void stopHeartbeat()
-{
-    if (onApplicationThread() && !heartbeat.isNull()) {
-        heartbeat->stop();
-    }
-}
-
 } // namespace
 
 WorkerJobScope::WorkerJobScope()
 {
-    if (++runningJobs == 1) {
-        startHeartbeat();
-    }
+    ++runningJobs;
 }
 
 WorkerJobScope::~WorkerJobScope()
 {
     --runningJobs;
-    if (runningJobs == 0) {
-        stopHeartbeat();
-    }
     if (idleRelease != nullptr && runningJobs == 0) {
         idleRelease->noteActivity();
     }
