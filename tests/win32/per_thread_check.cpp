@@ -1,10 +1,15 @@
-// The per-thread caches of the editor (base/per_thread.h) as the Windows build runs them: many
-// threads each fill their own object and end; every object must reach its destructor whole, on
-// its own thread, once. (A thread_local object with a destructor fails this with MinGW: its
-// storage is freed before the destructor runs.)
+// The per-thread caches of the editor (base/per_thread.h) as the Windows build runs them:
+//  - many threads each fill their own object and end; every object must reach its destructor
+//    whole, on its own thread, once (a thread_local object with a destructor fails this with
+//    MinGW: its storage is freed before the destructor runs);
+//  - caches first used while threads of Windows' own making end (as a pool's idle threads do)
+//    must not hang: such a thread runs its end inside the loader's lock, and a cache that made
+//    a thread key of its own then could wait for it forever.
 #include "check.h"
 
 #include "base/per_thread.h"
+
+#include <windows.h>
 
 #include <algorithm>
 #include <atomic>
@@ -70,5 +75,47 @@ int main()
           "every thread's object reaches its destructor whole when the thread ends");
     check(destroyedBroken == 0 && destroyedElsewhere == 0,
           "no object is destroyed broken, twice or on another thread");
+
+    // Threads made by Windows (as Qt makes its threads) fill a cache and end, while this thread
+    // first uses new caches, again and again. A watchdog ends the check if that hangs.
+    HANDLE watchdog = CreateThread(
+        nullptr, 0,
+        [](void *) -> DWORD {
+            Sleep(120000);
+            std::printf("FAIL caches first used while threads end do not hang (still waiting)\n");
+            std::fflush(stdout);
+            ExitProcess(1);
+        },
+        nullptr, 0, nullptr);
+    constexpr int endingRounds = 40;
+    const int wholeBefore = destroyedWhole;
+    for (int round = 0; round < endingRounds; ++round) {
+        std::vector<HANDLE> ending;
+        for (int t = 0; t < threadsPerRound; ++t) {
+            ending.push_back(CreateThread(
+                nullptr, 0,
+                [](void *value) -> DWORD {
+                    for (std::size_t i = 0; i < valuesPerThread; ++i) {
+                        record().values.push_back(reinterpret_cast<std::size_t>(value));
+                    }
+                    return 0;
+                },
+                reinterpret_cast<void *>(std::size_t(round)), 0, nullptr));
+        }
+        for (int fresh = 0; fresh < 4; ++fresh) {
+            // Never destroyed, as the program's own (function-local statics) are not.
+            auto *cache = new pavlune::PerThread<std::vector<int>>;
+            cache->get().push_back(fresh);
+        }
+        WaitForMultipleObjects(DWORD(ending.size()), ending.data(), TRUE, INFINITE);
+        for (HANDLE thread : ending) {
+            CloseHandle(thread);
+        }
+    }
+    TerminateThread(watchdog, 0);
+    CloseHandle(watchdog);
+    check(destroyedWhole - wholeBefore == endingRounds * threadsPerRound,
+          "caches first used while threads of Windows' making end do not hang, and those "
+          "threads' objects reach their destructors whole");
     return pavlune::testing::checkResult("per_thread_check");
 }
