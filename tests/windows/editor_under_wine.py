@@ -266,6 +266,9 @@ try:
     # The settings come from the user's application-data folder: the home page lists the
     # project, and a click on its card (the first of the recent ones) opens it. The card is
     # found on the screen: the first run of the card's colour on the page's, as wide as a card.
+    def park_pointer():
+        xdotool("mousemove", str(left + width - 20), str(top + height - 20))
+
     def find_card():
         pixel = grab()
         page, card = bytes((12, 13, 15)), bytes((17, 18, 21))
@@ -289,6 +292,9 @@ try:
     def titled():
         return (xdotool("getwindowname", window) or "") == "Pavlune — loja"
 
+    # The pointer is moved off the page first: a card under it is drawn in its hover colour,
+    # and the display keeps the pointer where an earlier run of this check left it.
+    park_pointer()
     card_spot = wait_for(find_card, 90)
     check(card_spot is not None, f"the home page shows the recent project's card (at {card_spot})")
     opened = False
@@ -402,7 +408,8 @@ try:
     if check(bool(shown), "the editor starts again, listing the larger project"):
         time.sleep(3)
         window = fill_screen(shown[0])
-        card_spot = find_card()
+        park_pointer()
+        card_spot = wait_for(find_card, 30)
         click(*(card_spot or (370, 266)))
         app_bar = bytes((0x2E, 0x7D, 0x32))
 
