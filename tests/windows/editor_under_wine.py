@@ -18,7 +18,9 @@ Checks, each printed as one line:
   - a larger project (sixty pages, read on several threads) opens, its first page is drawn and
     the editor keeps running.
 
-PAVLUNE_WINE_SHOTS names a folder for screenshots of the screen at each step (optional).
+PAVLUNE_WINE_SHOTS names a folder for screenshots of the screen at each step (optional). When a
+check fails, wine's log of the editor's waits on locks that timed out is printed (a thread that
+hangs holding the loader's lock shows there; tools/wine_stacks.py reads the threads' stacks).
 """
 
 import getpass
@@ -87,6 +89,14 @@ def screenshot(name):
 def start(environment=None, **options):
     return subprocess.Popen([wine, str(program)], cwd=program_folder,
                             env={**os.environ, **(environment or {})}, **options)
+
+
+def start_editor(name):
+    """An editor start whose wine log keeps the waits on locks that time out (a thread that
+    hangs holding one, such as the loader's lock), printed if a check fails."""
+    log = open(work / f"{name}.wine.log", "wb")
+    logs.append(log.name)
+    return start({"WINEDEBUG": "-all,err+sync"}, stdout=subprocess.DEVNULL, stderr=log)
 
 
 def fill_screen(window):
@@ -177,6 +187,7 @@ def stop(process):
 
 
 work = pathlib.Path(tempfile.mkdtemp(prefix="pavlune-wine-"))
+logs = []
 data = roaming_folder() / "Pavlune"
 shutil.rmtree(data, ignore_errors=True)
 
@@ -223,7 +234,7 @@ settings = data / "settings.json"
 settings_text = recent_settings(project, "loja")
 settings.write_text(settings_text)
 
-editor = start(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+editor = start_editor("small")
 try:
     shown = wait_for(editor_windows, 180)
     check(bool(shown), "the window titled Pavlune is visible on the display")
@@ -396,7 +407,7 @@ finally:
 larger = work / "vendas"
 write_larger_project(larger)
 settings.write_text(recent_settings(larger, "vendas"))
-editor = start(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+editor = start_editor("larger")
 try:
     # The editor's window, not the host's splash (also titled Pavlune, a few hundred pixels wide).
     def wide_windows():
@@ -430,5 +441,12 @@ say("skip storing a secret through the editor's screens: the Supabase token is s
     "after a download from Supabase's API succeeds, which this machine cannot reach; the "
     "user's data protection (DPAPI) itself is checked under wine by platform_win32_check")
 if failures:
+    for name in logs:
+        waits = [line for line in pathlib.Path(name).read_text(errors="replace").splitlines()
+                 if "err:" in line][:20]
+        if waits:
+            say(f"info wine's log of {pathlib.Path(name).name}:")
+            for line in waits:
+                say("     " + line)
     sys.exit(1)
 say("all checks hold")
