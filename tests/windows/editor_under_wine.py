@@ -86,17 +86,14 @@ def screenshot(name):
                        capture_output=True, timeout=60)
 
 
-def start(environment=None, **options):
-    return subprocess.Popen([wine, str(program)], cwd=program_folder,
-                            env={**os.environ, **(environment or {})}, **options)
-
-
 def start_editor(name):
     """An editor start whose wine log keeps the waits on locks that time out (a thread that
     hangs holding one, such as the loader's lock), printed if a check fails."""
     log = open(work / f"{name}.wine.log", "wb")
     logs.append(log.name)
-    return start({"WINEDEBUG": "-all,err+sync"}, stdout=subprocess.DEVNULL, stderr=log)
+    return subprocess.Popen([wine, str(program)], cwd=program_folder,
+                            env={**os.environ, "WINEDEBUG": "-all,err+sync"},
+                            stdout=subprocess.DEVNULL, stderr=log)
 
 
 def fill_screen(window):

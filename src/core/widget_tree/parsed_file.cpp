@@ -31,8 +31,6 @@ struct ClassTree::Held
     mutable std::once_flag once;
     mutable std::shared_ptr<const TeskNode> copy;
     TreeSummary summary;
-    /// Where the text the nodes keep starts in the file (known without reading a moved tree).
-    int textOffset = 0;
 
     const std::shared_ptr<const TeskNode> &root() const
     {
@@ -49,7 +47,6 @@ ClassTree::ClassTree(std::shared_ptr<const TeskNode> tree)
     if (tree) {
         auto held = std::make_shared<Held>();
         held->summary = summarizeTree(*tree);
-        held->textOffset = tree->textOffset();
         held->tree = std::move(tree);
         m_held = std::move(held);
     }
@@ -70,7 +67,6 @@ ClassTree ClassTree::moved(const ClassTree &tree, int delta)
     held->from = before.from ? before.from : tree.m_held;
     held->delta = before.delta + delta;
     held->summary = before.summary;
-    held->textOffset = before.textOffset + delta;
     ClassTree moved;
     moved.m_held = std::move(held);
     return moved;
@@ -107,7 +103,12 @@ const QString &ClassTree::heldText() const
 
 int ClassTree::heldTextOffset() const
 {
-    return m_held ? m_held->textOffset : 0;
+    if (!m_held) {
+        return 0;
+    }
+    // Known without reading a moved tree: the tree it moves starts `delta` earlier.
+    return m_held->from ? m_held->from->tree->textOffset() + m_held->delta
+                        : m_held->tree->textOffset();
 }
 
 bool WidgetClassInfo::isPage() const
